@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -57,12 +58,25 @@ int errno_for_read(host_rtsp::ReadResult r) {
     }
 }
 
+// The camera's address as configured: dotted IPv4 text or a host name.
+bool lookup_ipv4(const char* host, in_addr& out) {
+    if (inet_pton(AF_INET, host, &out) == 1) return true;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host, nullptr, &hints, &found) != 0 || !found) return false;
+    out = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
+    freeaddrinfo(found);
+    return true;
+}
+
 // Connects with a bound on the wait; -1 with errno set on failure.
 int connect_with_timeout(const char* ip, int port, int timeout_ms, const std::string& nic_dev) {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(port));
-    if (port <= 0 || port > 65535 || inet_pton(AF_INET, ip, &addr.sin_addr) != 1) {
+    if (port <= 0 || port > 65535 || !lookup_ipv4(ip, addr.sin_addr)) {
         errno = EINVAL;
         return -1;
     }

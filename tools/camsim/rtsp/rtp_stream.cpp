@@ -178,6 +178,7 @@ void RtpStream::run(uint16_t client_port, const Clip* clip, const Options* optio
         while (!stop_ && std::chrono::steady_clock::now() < next_frame)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    read_rtcp();  // a BYE sent just before the TEARDOWN is still waiting here
 }
 
 }  // namespace camsim
