@@ -26,6 +26,7 @@ std::unique_ptr<jrtplib::RTPSession> make_session(int port) {
     auto s = std::make_unique<jrtplib::RTPSession>();
     jrtplib::RTPUDPv4TransmissionParams tp;
     tp.SetPortbase(static_cast<uint16_t>(port));
+    tp.SetRTPReceiveBuffer(1 << 20);  // room for the overflow test's burst
     jrtplib::RTPSessionParams sp;
     sp.SetOwnTimestampUnit(1.0 / 90000);
     if (s->Create(sp, &tp) != 0) return nullptr;
