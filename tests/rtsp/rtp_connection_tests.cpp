@@ -249,3 +249,72 @@ TEST(Destination, AHostNameStreamsToItsAddress) {
 }
 
 }  // namespace
+
+namespace {
+
+struct CamsimFaultCase {
+    const char* name;
+    const char* faults;
+    int port_base;
+    int max_packets;      // camsim stops sending after this many, or -1
+    int must_see_type;    // an H.264 payload type the stream must carry, or -1
+};
+
+// Network and camera faults on a live stream: whatever arrives reaches the
+// reader in sequence order, without duplicates, across the 16-bit wrap.
+const CamsimFaultCase kCamsimFaults[] = {
+    {"wrap_with_reordering_and_duplicates", "seq-start=65500,reorder=0.2,duplicate=0.2", 46500, -1, -1},
+    {"loss_leaves_gaps_in_order", "seq-start=65520,loss=0.1", 46600, -1, -1},
+    {"camera_stops_after_25_packets", "drop-after=25", 46700, 25, -1},
+    {"parameter_sets_as_stap_a", "stap-a", 46800, -1, 24},
+    {"unknown_nal_type_in_band", "unknown-nal", 46900, -1, 30},
+};
+
+class CamsimFaults : public ::testing::TestWithParam<CamsimFaultCase> {};
+
+TEST_P(CamsimFaults, ReaderSeesAnOrderedStream) {
+    const CamsimFaultCase& c = GetParam();
+    Camera camera({"h264", "none", c.faults});
+    ASSERT_TRUE(camera.running());
+    auto s = make_source(1, REC_FMT_H264, camera, c.port_base);
+    ASSERT_EQ(s->create_rtp_connection(), 0);
+    const int channel = s->nvr_channel_id;
+    ASSERT_EQ(rtp_speeder_init(channel), 0);
+    ASSERT_EQ(rtp_speeder_register(channel, s->video_rtp_sess, 0), 0);
+    unsigned char buf[PELCO_RTP_BUFFER_SIZE];
+    std::vector<uint32_t> extended;
+    bool saw_type = false;
+    uint32_t ext = 0;
+    // About 1.3 s of stream: two key frames of the clip.
+    for (int i = 0; i < 40 && extended.size() < 150; ++i) {
+        if (rtp_speeder_wait(channel, 50) != 1) continue;
+        unsigned seq = 0;
+        int n;
+        while ((n = rtp_speeder_get_data(channel, buf, sizeof buf, seq, 0)) > 0) {
+            if (extended.empty()) {
+                ext = seq;
+            } else {
+                ext += static_cast<uint16_t>(seq - (ext & 0xFFFF));
+            }
+            extended.push_back(ext);
+            if ((buf[0] & 0x1F) == c.must_see_type) saw_type = true;
+        }
+    }
+    ASSERT_FALSE(extended.empty());
+    for (size_t i = 1; i < extended.size(); ++i) EXPECT_GT(extended[i], extended[i - 1]) << "at " << i;
+    if (c.max_packets >= 0) {
+        // The first packets go out before the RTP session binds its port
+        // (it is made after PLAY), so fewer than the camera sent may arrive.
+        EXPECT_LE(extended.size(), static_cast<size_t>(c.max_packets));
+        EXPECT_EQ(rtp_speeder_wait(channel, 300), 0) << "nothing after the camera stopped";
+    }
+    if (c.must_see_type >= 0) {
+        EXPECT_TRUE(saw_type);
+    }
+    close_sessions(*s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Camsim, CamsimFaults, ::testing::ValuesIn(kCamsimFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
