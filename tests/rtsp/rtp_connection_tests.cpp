@@ -318,3 +318,26 @@ INSTANTIATE_TEST_SUITE_P(Camsim, CamsimFaults, ::testing::ValuesIn(kCamsimFaults
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The receive helper polls the session while packets flow, so the camera hears
+// receiver reports (some cameras stop streaming without them).
+TEST(ReceiverReports, ReachTheCameraWhileStreaming) {
+    Camera camera({});
+    auto s = make_source(1, REC_FMT_H264, camera, 47000);
+    ASSERT_EQ(s->create_rtp_connection(), 0);
+    ASSERT_EQ(rtp_speeder_init(s->nvr_channel_id), 0);
+    ASSERT_EQ(rtp_speeder_register(s->nvr_channel_id, s->video_rtp_sess, 0), 0);
+    unsigned char buf[PELCO_RTP_BUFFER_SIZE];
+    for (int i = 0; i < 60 && camera.count("RTCP RR") == 0; ++i) {  // the first is due within 3.75 s
+        unsigned seq = 0;
+        while (rtp_speeder_get_data(s->nvr_channel_id, buf, sizeof buf, seq, 0) > 0) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_GE(camera.count("RTCP RR"), 1);
+    close_sessions(*s);
+}
+
+}  // namespace
