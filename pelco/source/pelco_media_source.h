@@ -64,6 +64,7 @@ public:
     static msb_conf_st* load_description();
 
     // Events (the host's own SetEvent(int, void**) slot keeps its default).
+    using TMediaSource::SetEvent;
     int SetEvent(int a, int b, int c, void** config);
 
     // Model of this source: 0..6, or -1 for an identifier that is none of ours.
@@ -73,6 +74,8 @@ public:
 
     // Channel open, close and availability test.
     int create_media_connection(bool test);
+    // Not the host's TestAvailability(void**) slot, which keeps its default.
+    using TMediaSource::TestAvailability;
     int TestAvailability(unsigned long long umsid, void** config);
     // Own RTSP and RTP connection (models 0 and 1).
     int create_rtp_connection();
