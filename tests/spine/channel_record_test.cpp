@@ -5,6 +5,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "drv_main/channel_record.h"
 #include "drv_main/source_entries.h"
@@ -97,8 +98,10 @@ TEST_F(ChannelRecord, ARefusedRecordIsLoggedAndTheOpenGoesAhead) {
     TPelcoMediaSource source;
     source.nvr_channel_id = 43;
     EXPECT_EQ(open_channel(static_cast<TPelcoMediaSource*>(&source), 0, 0), ERR_NO_STREAM);
-    auto lines = log.lines();
-    ASSERT_GE(lines.size(), 3u);
+    std::vector<std::string> lines;
+    for (const auto& l : log.lines())
+        if (l.rfind("msbinf", 0) != 0) lines.push_back(l);  // the blocked tree has no description either
+    ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "Write log file fail!!");
     EXPECT_EQ(lines[1], "Write log file fail!!");
     EXPECT_EQ(lines[2], "drv_main::channel:43 open file error");
