@@ -70,6 +70,8 @@ public:
     // Model of this source: 0..6, or -1 for an identifier that is none of ours.
     int model_index() const;
     bool is_model(int m) const;
+    // Models 2 to 6 stream through the host's session, all others through our own.
+    bool uses_stream_session() const;
     int check_model(unsigned long long umsid);
 
     // Channel open, close and availability test.
