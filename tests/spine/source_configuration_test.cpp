@@ -106,6 +106,8 @@ const TreeCase kTreeCases[] = {
      554, 40000, 1},
 };
 
+void PrintTo(const TreeCase& c, std::ostream* os) { *os << c.name; }
+
 class TreeTable : public SourceConfiguration, public ::testing::WithParamInterface<TreeCase> {};
 
 TEST_P(TreeTable, FieldsAndHeader) {
