@@ -15,6 +15,7 @@ struct Options {
     std::string password;
     std::string auth = "none";        // RTSP only: none, basic or digest
     std::string request_log;          // when set, every SOAP and RTSP request is appended here
+    std::string soap_state;           // stream settings and options to start from (tests/data/soap/)
     // --fault a=1,b,c=x: switch name -> value ("" for a bare switch).
     std::map<std::string, std::string> faults;
 
