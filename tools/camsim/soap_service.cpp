@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <thread>
 
@@ -58,11 +60,26 @@ const char kMalformedBody[] =
     "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body><result><setting>"
     "<name>encoding</na";
 
+// Written by hand: the generated server would send a required member it
+// lacks as an xsi:nil element, not leave it out as such a camera does.
+const char kNoResultBody[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SOAP-ENV:Envelope "
+    "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+    "xmlns:ns1=\"urn:schemas-pelco-com:service:StreamConfiguration:1\"><SOAP-ENV:Body>"
+    "<ns1:GetCurrentConfigurationResponse></ns1:GetCurrentConfigurationResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+
 std::string plain_answer(const char* status, const char* type, const char* body) {
     char head[256];
     std::snprintf(head, sizeof head, "HTTP/1.1 %s\r\nContent-Type: %s\r\nContent-Length: %zu\r\nConnection: close\r\n\r\n",
                   status, type, std::strlen(body));
     return std::string(head) + body;
+}
+
+std::string file_text(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream ss;
+    ss << file.rdbuf();
+    return ss.str();
 }
 
 // Plays a transport fault; true when the request is answered (or dropped) by it.
@@ -74,6 +91,8 @@ bool play_transport_fault(int fd, const SoapCall& call, const std::atomic<bool>&
     }
     if (call.hits("http-401")) return write_all(fd, kHttp401), true;
     if (call.hits("http-500")) return write_all(fd, plain_answer("500 Internal Server Error", "text/html", kHttp500Body)), true;
+    if (call.operation == "GetCurrentConfiguration" && call.hits("no-result"))
+        return write_all(fd, plain_answer("200 OK", "text/xml; charset=utf-8", kNoResultBody)), true;
     if (call.hits("malformed")) return write_all(fd, plain_answer("200 OK", "text/xml; charset=utf-8", kMalformedBody)), true;
     return false;
 }
@@ -104,7 +123,13 @@ void handle_connection(int fd, const Options& options, CameraState& state, Fault
         call.operation = request.operation;
         call.call = faults.count_call(request.operation);
         if (faults.slow_seconds() > 0) wait_or_stop(faults.slow_seconds(), stop);
-        if (!stop && !play_transport_fault(fd, call, stop)) answer_with_soap(fd, request, call);
+        if (stop || play_transport_fault(fd, call, stop)) {
+            // answered, dropped or stopping
+        } else if (!options.soap_answer.empty()) {
+            write_all(fd, plain_answer("200 OK", "text/xml; charset=utf-8", file_text(options.soap_answer).c_str()));
+        } else {
+            answer_with_soap(fd, request, call);
+        }
     }
     ::shutdown(fd, SHUT_RDWR);
     ::close(fd);

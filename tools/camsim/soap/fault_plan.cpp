@@ -17,10 +17,12 @@ bool FaultPlan::hits(const char* fault, const std::string& op, int call) const {
     std::stringstream ss(targets);
     std::string target;
     while (std::getline(ss, target, '+')) {
-        auto at = target.find('@');
-        std::string name = target.substr(0, at);
-        int from = at == std::string::npos ? 1 : std::atoi(target.c_str() + at + 1);
-        if (name == op && call >= from) return true;
+        auto mark = target.find_first_of("@:");
+        std::string name = target.substr(0, mark);
+        if (name != op) continue;
+        if (mark == std::string::npos) return true;
+        int k = std::atoi(target.c_str() + mark + 1);
+        if (target[mark] == '@' ? call >= k : call == k) return true;
     }
     return false;
 }

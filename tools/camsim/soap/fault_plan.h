@@ -1,8 +1,8 @@
 // Which SOAP faults the simulated camera plays, from its --fault switches.
 //
 // Operation-aimed switches take a value naming the operations they hit:
-// empty for every operation, else "Op" or "Op@k" (the k-th call of Op and
-// every later one), several joined by '+':
+// empty for every operation, else "Op", "Op@k" (the k-th call of Op and
+// every later one) or "Op:k" (the k-th call only), several joined by '+':
 //   soap-fault   answer a SOAP Fault (HTTP 500)
 //   http-401     answer 401 Unauthorized without a body
 //   http-500     answer 500 with an HTML body

@@ -94,7 +94,6 @@ int camsim_soap::__ns1__GetCurrentConfiguration(struct soap* soap, _ns1__GetCurr
                                                 _ns1__GetCurrentConfigurationResponse* response) {
     camsim::SoapCall& call = camsim::soap_call_of(soap);
     if (call.hits("soap-fault")) return soap_receiver_fault(soap, "simulated fault", "GetCurrentConfiguration");
-    if (call.hits("no-result")) return SOAP_OK;
     int id = (request && request->stream) ? request->stream->id : 0;
     auto* result = soap_new_ns1__QueryResult(soap);
     if (id == 0) add_filler_settings(soap, *result, call.faults->many_settings());
