@@ -9,7 +9,7 @@ char* TTCPSession::get_ip_address() { return ip_text; }
 
 TRTSPSession::TRTSPSession(char*, int, char*, char*, char*, char*, char*, char*, bool, char*, char*, bool, bool,
                            bool, int, char*, int, int, bool, bool, bool) {}
-TRTSPSession::~TRTSPSession() = default;
+TRTSPSession::~TRTSPSession() { delete impl_; }
 int TRTSPSession::options() { return -1; }
 int TRTSPSession::describe() { return -1; }
 int TRTSPSession::setup(char*, char*, int, bool) { return -1; }
