@@ -15,9 +15,9 @@
 #include "pelco/control/frame_rate_gate.h"
 #include "pelco/control/settle_wait.h"
 #include "pelco/source/pelco_media_source.h"
-#include "tests/control/log_capture.h"
 #include "tests/soap/soap_request_log.h"
 #include "tests/support/camsim_process.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -190,6 +190,12 @@ const PushCase kPushCases[] = {
      {}},
 };
 
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& l : lines) out += l + "\n";
+    return out;
+}
+
 std::string with_channel(const char* line, int channel) {
     std::string text = line;
     auto at = text.find("%d");
@@ -216,7 +222,7 @@ TEST_P(StreamSettingsPush, Case) {
         g_settles = 0;
         int result = 0;
         std::string log_text;
-        LogCapture log;
+        testsupport::LogCapture log;
         {
             TPelcoMediaSource src;
             configure(src, model, camera.camsim.http_port(), channel, c.codes);
@@ -235,7 +241,7 @@ TEST_P(StreamSettingsPush, Case) {
                 break;
             }
         }
-        for (const char* line : c.lines) EXPECT_TRUE(log.has(with_channel(line, channel))) << line << "\n" << log.text();
+        for (const char* line : c.lines) EXPECT_TRUE(log.contains(with_channel(line, channel))) << line << "\n" << joined(log.lines());
         for (const char* line : c.not_lines) {
             std::string text = with_channel(line, channel);
             for (const auto& l : log.lines()) EXPECT_EQ(l.rfind(text, 0), std::string::npos) << l;
@@ -281,11 +287,11 @@ TEST_F(FrameRateGate, FailedPushIsNotRetriedWithTheSameCode) {
 TEST_F(FrameRateGate, ChannelOutsideTheTableHasNoGate) {
     for (int channel : {-1, PELCO_MAX_CHANNELS, 100000}) {
         Camera camera("camera_mpeg4_1080p30.state", "ignore-save");
-        LogCapture log;
+        testsupport::LogCapture log;
         EXPECT_EQ(run_push(4, camera.camsim.http_port(), channel, 13), 0);
         EXPECT_EQ(run_push(4, camera.camsim.http_port(), channel, 13), 0);
         EXPECT_EQ(camera.requests().size(), 4u);
-        EXPECT_TRUE(log.has(with_channel("pelco(%d) frame-rate gate skipped: channel outside 0..191", channel)));
+        EXPECT_TRUE(log.contains(with_channel("pelco(%d) frame-rate gate skipped: channel outside 0..191", channel)));
     }
 }
 
@@ -299,10 +305,10 @@ TEST_F(StreamSettingsPush, CameraDown) {
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
     ::close(fd);
-    LogCapture log;
+    testsupport::LogCapture log;
     const int channel = g_next_channel++;
     EXPECT_EQ(run_push(0, ntohs(addr.sin_port), channel, 17), -1);
-    EXPECT_TRUE(log.has(with_channel("pelco(%d) get_old_setting: __ns1__GetCurrentConfiguration fail, id=0", channel)));
+    EXPECT_TRUE(log.contains(with_channel("pelco(%d) get_old_setting: __ns1__GetCurrentConfiguration fail, id=0", channel)));
     EXPECT_EQ(g_settles, 0);
 }
 
@@ -323,7 +329,7 @@ TEST(StreamSettingsList, CodesWithoutEntriesAreLeftOut) {
     src.video_quality = 5;
     src.min_bitrate = 0;
     src.max_bitrate = 80;
-    LogCapture log;
+    testsupport::LogCapture log;
     ns1__StreamIDSettingsList* list = src.new_StreamIDSettingsList();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->streamIDSettings.size(), 2u);
@@ -332,9 +338,9 @@ TEST(StreamSettingsList, CodesWithoutEntriesAreLeftOut) {
     EXPECT_EQ(names, (std::vector<std::string>{"descriptiveName", "encoding", "framerate", "resolution",
                                                "imageProcessing", "sign", "bitrate", "dscp", "rateControl",
                                                "gopStructure"}));
-    EXPECT_TRUE(log.has("pelco(3) frame-rate code 18 has no GOP length, gop left out"));
-    EXPECT_TRUE(log.has("pelco(3) resolution code 19 has no H.264 profile, profile left out"));
-    EXPECT_TRUE(log.has("pelco(3) new_br = 36"));
+    EXPECT_TRUE(log.contains("pelco(3) frame-rate code 18 has no GOP length, gop left out"));
+    EXPECT_TRUE(log.contains("pelco(3) resolution code 19 has no H.264 profile, profile left out"));
+    EXPECT_TRUE(log.contains("pelco(3) new_br = 36"));
     src.delete_StreamIDSettingsList(list);
 }
 
