@@ -3,6 +3,7 @@
 // on it with the remaining arguments in their order.
 #include "drv_main/source_entries.h"
 
+#include "drv_main/channel_record.h"
 #include "host/log.h"
 #include "pelco/pelco.h"
 
@@ -37,12 +38,27 @@ int get_multi_stream_info(void* object, int* info) {
 
 void* create_file_generator(void**) { return nullptr; }
 
+// Writes the channel's record line before the open or close is attempted, so
+// an open that then fails is recorded too; a record that cannot be written
+// costs one log line and nothing else.
+static void record_channel(TPelcoMediaSource* s, unsigned long long stream, int open_flag) {
+    int flag = (s->IsUserStreamingMode() ? RECORD_FLAG_USER_STREAMING : 0) + open_flag;
+    if (record_open_closechannel_time(s->GetNvrChannelId(), stream, flag) != 0)
+        log_Debug("drv_main::channel:%d open file error", s->GetNvrChannelId());
+}
+
 int open_channel(void* object, int host_arg, int stream) {
-    return object ? source(object)->OpenChannel(host_arg, widen(stream)) : -1;
+    if (!object) return -1;
+    unsigned long long wide = widen(stream);
+    record_channel(source(object), wide, RECORD_FLAG_OPEN);
+    return source(object)->OpenChannel(host_arg, wide);
 }
 
 int close_channel(void* object, int host_arg, int stream) {
-    return object ? source(object)->CloseChannel(host_arg, widen(stream)) : 0;
+    if (!object) return 0;
+    unsigned long long wide = widen(stream);
+    record_channel(source(object), wide, 0);
+    return source(object)->CloseChannel(host_arg, wide);
 }
 
 int cancel_open_channel(void* object, int host_arg, int stream) {

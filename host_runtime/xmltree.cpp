@@ -97,22 +97,23 @@ void** xmltree_new() {
     return wrap(doc);
 }
 
-void** xmltree_parse(const char* text) {
+// A handle for a document that loaded and has a root element; null otherwise.
+template <typename Load>
+static void** load_document(Load load) {
     auto* doc = new pugi::xml_document;
-    if (!text || !doc->load_string(text) || !doc->document_element()) {
+    if (!load(*doc) || !doc->document_element()) {
         delete doc;
         return nullptr;
     }
     return wrap(doc);
 }
 
+void** xmltree_parse(const char* text) {
+    return load_document([&](pugi::xml_document& doc) { return text && doc.load_string(text); });
+}
+
 void** xmltree_load(const char* path) {
-    auto* doc = new pugi::xml_document;
-    if (!path || !doc->load_file(path) || !doc->document_element()) {
-        delete doc;
-        return nullptr;
-    }
-    return wrap(doc);
+    return load_document([&](pugi::xml_document& doc) { return path && doc.load_file(path); });
 }
 
 int xmltree_dump(void** tree, char* buffer, int size) {

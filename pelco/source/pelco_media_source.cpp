@@ -130,6 +130,12 @@ int TPelcoMediaSource::model_index() const {
     return -1;
 }
 
+bool TPelcoMediaSource::uses_stream_session() const {
+    for (int m = 2; m <= 6; ++m)
+        if (is_model(m)) return true;
+    return false;
+}
+
 int TPelcoMediaSource::check_model(unsigned long long) { return 0; }
 
 int TPelcoMediaSource::GetStreamCapabilities() { return 2 + (has_audio ? 1 : 0); }

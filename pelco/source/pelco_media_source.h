@@ -64,15 +64,20 @@ public:
     static msb_conf_st* load_description();
 
     // Events (the host's own SetEvent(int, void**) slot keeps its default).
+    using TMediaSource::SetEvent;
     int SetEvent(int a, int b, int c, void** config);
 
     // Model of this source: 0..6, or -1 for an identifier that is none of ours.
     int model_index() const;
     bool is_model(int m) const;
+    // Models 2 to 6 stream through the host's session, all others through our own.
+    bool uses_stream_session() const;
     int check_model(unsigned long long umsid);
 
     // Channel open, close and availability test.
     int create_media_connection(bool test);
+    // Not the host's TestAvailability(void**) slot, which keeps its default.
+    using TMediaSource::TestAvailability;
     int TestAvailability(unsigned long long umsid, void** config);
     // Own RTSP and RTP connection (models 0 and 1).
     int create_rtp_connection();
