@@ -153,7 +153,7 @@ struct WireCase {
     const char* path;
     const char* action;
     const char* body_element;  // the request element as it must appear in the body
-    bool answered = true;      // camsim refuses a save without a list
+    bool answered = true;      // camsim refuses a save without a list and unknown scripts
 };
 
 void PrintTo(const WireCase& c, std::ostream* os) { *os << c.name; }
@@ -182,7 +182,7 @@ const WireCase kWireCases[] = {
      "<ns8:QueryScripts><scriptQuery></scriptQuery></ns8:QueryScripts>"},
     {"ScriptNameEscaped", execute_script, "/control/ScriptControl-1",
      "urn:schemas-pelco-com:service:ScriptControl:1#ExecuteScript",
-     "<ns8:ExecuteScript><scriptName>PRESET3&lt;&amp;&gt;</scriptName></ns8:ExecuteScript>"},
+     "<ns8:ExecuteScript><scriptName>PRESET3&lt;&amp;&gt;</scriptName></ns8:ExecuteScript>", false},
 };
 
 class WireFormat : public ::testing::TestWithParam<WireCase> {
