@@ -218,6 +218,9 @@ TEST_P(WireFormat, RequestAsSent) {
         ASSERT_NE(found, std::string::npos) << ns << " missing or out of order in " << r.body;
         at = found;
     }
+    const std::string tail = "</SOAP-ENV:Envelope>\r\n";
+    ASSERT_GE(r.body.size(), tail.size());
+    EXPECT_EQ(r.body.substr(r.body.size() - tail.size()), tail);
     EXPECT_EQ(r.body.find("SOAP-ENV:Header"), std::string::npos);
     EXPECT_EQ(r.body.find("encodingStyle"), std::string::npos);
     EXPECT_EQ(r.body.find("xsi:type"), std::string::npos);
