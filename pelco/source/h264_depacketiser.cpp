@@ -42,7 +42,7 @@ int TPelcoMediaSource::process_h264_packet(unsigned char* in, int n, unsigned ch
     const unsigned char b0 = in[0];
     const int type = b0 & 0x1F;
     Packet p;
-    int reported = 0;
+    int reported = 0;  // bytes a following fragment delivers
     if ((b0 & 0x1E) == media::h264::kNalFuA) {
         // RFC 6184 section 5.8: FU indicator, FU header, then the fragment.
         if (n < 2) return ERR_FAILED;  // no fragment header
@@ -106,5 +106,7 @@ int TPelcoMediaSource::process_h264_packet(unsigned char* in, int n, unsigned ch
     *at++ = p.nal_header;
     std::memcpy(at, p.data, static_cast<size_t>(p.data_length));
     frame_header.packet_index = 0;
-    return reported + kStartCodeSize + sps_bytes + pps_bytes;
+    // What was written: a continuation fragment taken as a unit's first packet
+    // gains its rebuilt header byte, which its own length does not count.
+    return static_cast<int>(at - out) + p.data_length;
 }
