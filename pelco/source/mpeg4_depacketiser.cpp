@@ -29,7 +29,8 @@ int TPelcoMediaSource::process_mpeg4_packet(unsigned char* in, int n, unsigned c
         frame_header.packet_index = 0;
         for (int at = 0; at + 4 <= n; ++at) {
             if (!starts_with_code(in + at, n - at, kVideoObjectLayer)) continue;
-            if (nvr_mpeg4_get_resolution(in + at, vol_width, vol_height) >= 0) {
+            // Bounded by the packet: a VOL cut off at its end must not be read beyond it.
+            if (nvr_mpeg4_get_resolution_in(in + at, n - at, vol_width, vol_height) >= 0) {
                 mpeg4_width = frame_header.width = vol_width;
                 mpeg4_height = frame_header.height = vol_height;
             } else {
