@@ -115,6 +115,15 @@ TEST(RtspConnect, NothingListeningLeavesTheSessionUnconnected) {
     EXPECT_EQ(run_exchange(*s, 44008, error), kConnect);
 }
 
+TEST(RtspConnect, CredentialsCannotInjectHeaders) {
+    Camera camera({"h264", "basic", ""});
+    auto s = open_session(camera.rtsp_port(), "admin\r\nX-Injected: 1", Camera::kPassword, 1);
+    int error = 0;
+    EXPECT_EQ(run_exchange(*s, 44060, error), kOptions);
+    EXPECT_EQ(error, EINVAL);
+    EXPECT_EQ(camera.requests().find("X-Injected"), std::string::npos);
+}
+
 TEST(RtspConnect, HostNamesAreResolved) {
     Camera camera({});
     auto s = open_session(camera.rtsp_port(), "", "", 1, "localhost");
