@@ -1,6 +1,7 @@
 // The callback-table entries that serve the frame-group maker. The host holds
 // each maker as an opaque pointer from create to delete.
-#include "host/frame_group_maker.h"
+#include "drv_main/maker_entries.h"
+
 #include "host/shared_object.h"
 #include "pelco/framegroup/pelco_frame_group_maker.h"
 #include "pelco/result_codes.h"

@@ -24,3 +24,23 @@ std::string TempDir::write(const std::string& name, const std::string& text) con
 }
 
 }  // namespace testsupport
+
+namespace testsupport {
+
+MsbRoot::MsbRoot(Description d) {
+    if (d == Description::shipped) {
+        std::ifstream in(std::string(PELCO_SHARE_DIR) + "/pelco.inf", std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        dir_.write("pelco.inf", text);
+    }
+    ::setenv("MSB_ROOT", dir_.path().c_str(), 1);
+}
+
+MsbRoot::MsbRoot(const std::string& description_text) {
+    dir_.write("pelco.inf", description_text);
+    ::setenv("MSB_ROOT", dir_.path().c_str(), 1);
+}
+
+MsbRoot::~MsbRoot() { ::unsetenv("MSB_ROOT"); }
+
+}  // namespace testsupport

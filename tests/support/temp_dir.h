@@ -23,3 +23,22 @@ private:
 };
 
 }  // namespace testsupport
+
+namespace testsupport {
+
+// A private host tree for one test process: a temporary directory with a copy
+// of share/pelco.inf (or the given description text, or none), exported as
+// MSB_ROOT so the host stand-in reads and writes nothing outside it.
+class MsbRoot {
+public:
+    enum class Description { shipped, none };
+    explicit MsbRoot(Description d = Description::shipped);
+    explicit MsbRoot(const std::string& description_text);
+    ~MsbRoot();
+    const std::string& path() const { return dir_.path(); }
+
+private:
+    TempDir dir_;
+};
+
+}  // namespace testsupport

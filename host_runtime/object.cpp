@@ -1,0 +1,4 @@
+#include "host/object.h"
+
+TObject::TObject() = default;
+TObject::~TObject() = default;

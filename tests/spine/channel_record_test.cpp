@@ -1,0 +1,110 @@
+// The record line every channel open and close leaves in the host's record log.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "drv_main/channel_record.h"
+#include "drv_main/source_entries.h"
+#include "host/evth.h"
+#include "pelco/pelco.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class ChannelRecord : public ::testing::Test {
+protected:
+    std::string log_of(int channel) { return read_file(root_.path() + "/log/record_ch" + std::to_string(channel) + ".log"); }
+    testsupport::MsbRoot root_;
+};
+
+struct RecordCase {
+    unsigned long long stream;
+    int flag;
+    const char* prefix;  // label and stream kind
+};
+
+const RecordCase kRecordCases[] = {
+    {1, 1, "->  OpenCH : MainStream   "},
+    {1, 129, "->  OpenCH : MultiStream_1"},
+    {3, 129, "->  OpenCH : MultiStream_3"},
+    {3, 1, "->  OpenCH : SubStream_2  "},
+    {0, 1, "->  OpenCH : Audio        "},
+    {0, 129, "->  OpenCH : Audio        "},
+    {6, 1, "->  OpenCH : Unknown      "},
+    {99, 129, "->  OpenCH : Unknown      "},
+    {~0ULL, 1, "->  OpenCH : SubStream_-2  "},
+    {~0ULL, 129, "->  OpenCH : MultiStream_-1"},
+    {0x700000001ULL, 1, "->  OpenCH : MainStream   "},  // only the low half chooses the kind
+    {1, 0, "-> CloseCH : MainStream   "},
+    {2, 128, "-> CloseCH : MultiStream_2"},
+};
+
+TEST_F(ChannelRecord, LineLayoutByStreamAndMode) {
+    const std::regex time_stamp(R"(\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{6}\n)");
+    int channel = 100;
+    for (const RecordCase& c : kRecordCases) {
+        ++channel;
+        ASSERT_EQ(record_open_closechannel_time(channel, c.stream, c.flag), 0);
+        std::string line = log_of(channel);
+        std::string prefix = c.prefix;
+        ASSERT_EQ(line.compare(0, prefix.size(), prefix), 0) << line;
+        EXPECT_EQ(line.substr(prefix.size(), 25), std::string(25, ' ')) << line;
+        EXPECT_TRUE(std::regex_match(line.substr(prefix.size() + 25), time_stamp)) << line;
+        EXPECT_EQ(line.size(), prefix.size() + 25 + 28) << line;
+    }
+}
+
+TEST_F(ChannelRecord, FlagsOtherThanOpenAndCloseHandAnEmptyLine) {
+    ASSERT_EQ(record_open_closechannel_time(40, 1, 2), 0);
+    ASSERT_EQ(record_open_closechannel_time(40, 1, 130), 0);
+    EXPECT_EQ(log_of(40), "");
+}
+
+TEST_F(ChannelRecord, NoRecordWhileTheHostStopsRecording) {
+    evth_set_stop_record(41, true);
+    EXPECT_EQ(record_open_closechannel_time(41, 1, 1), 0);
+    evth_set_stop_record(41, false);
+    EXPECT_EQ(log_of(41), "");
+}
+
+TEST_F(ChannelRecord, OpenIsRecordedEvenWhenItFails) {
+    TPelcoMediaSource source;
+    source.nvr_channel_id = 42;
+    EXPECT_EQ(open_channel(static_cast<TPelcoMediaSource*>(&source), 0, 2), ERR_NO_STREAM);
+    EXPECT_EQ(close_channel(static_cast<TPelcoMediaSource*>(&source), 0, 2), 0);
+    std::string log = log_of(42);
+    EXPECT_NE(log.find("->  OpenCH : SubStream_1  "), std::string::npos);
+    EXPECT_NE(log.find("-> CloseCH : SubStream_1  "), std::string::npos);
+}
+
+TEST_F(ChannelRecord, ARefusedRecordIsLoggedAndTheOpenGoesAhead) {
+    testsupport::TempDir blocked;
+    blocked.write("log", "not a directory");  // the record log cannot be created
+    ::setenv("MSB_ROOT", blocked.path().c_str(), 1);
+    testsupport::LogCapture log;
+    EXPECT_LT(record_open_closechannel_time(43, 1, 1), 0);
+    TPelcoMediaSource source;
+    source.nvr_channel_id = 43;
+    EXPECT_EQ(open_channel(static_cast<TPelcoMediaSource*>(&source), 0, 0), ERR_NO_STREAM);
+    std::vector<std::string> lines;
+    for (const auto& l : log.lines())
+        if (l.rfind("msbinf", 0) != 0) lines.push_back(l);  // the blocked tree has no description either
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Write log file fail!!");
+    EXPECT_EQ(lines[1], "Write log file fail!!");
+    EXPECT_EQ(lines[2], "drv_main::channel:43 open file error");
+}
+
+}  // namespace
