@@ -13,6 +13,7 @@
 #include "pelco/framegroup/pelco_frame_group_builders.h"
 #include "pelco/result_codes.h"
 #include "tests/framegroup/packet_factory.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -226,6 +227,7 @@ TEST(VideoBuilder, FrameWithoutEndIsBounded) {
     constexpr int kPayload = 60000;
     constexpr int kPackets = 2 * PACKED_FRAME_MAX_PAYLOAD / kPayload + 3;
     for (Kind kind : {Kind::rtsp, Kind::mpeg4}) {
+        testsupport::LogCapture log;
         auto builder = make_builder(kind);
         long long bytes_out = 0;
         std::vector<int> types;
@@ -253,6 +255,10 @@ TEST(VideoBuilder, FrameWithoutEndIsBounded) {
         bytes_out += static_cast<long long>(fgtest::read_frame(out).payload.size());
         EXPECT_EQ(bytes_out, static_cast<long long>(kPackets) * kPayload);
         EXPECT_EQ(types, (std::vector<int>{PACKED_FRAME_KEY, PACKED_FRAME_OTHER}));
+        int cut_lines = 0;
+        for (const std::string& line : log.lines())
+            cut_lines += line.rfind("ch-4 frame reached ", 0) == 0 && line.find("without a unit start") != std::string::npos;
+        EXPECT_EQ(cut_lines, 1) << "logged once, not at every cut";
     }
 }
 
@@ -316,6 +322,47 @@ TEST(VideoBuilder, FrameCarriesFirstPacketIdentityAndResetStartsAfresh) {
         Shared not_key = fgtest::make_packet(h, "b");
         EXPECT_EQ(builder->feed_data(not_key.get(), &out, 144), ERR_NO_FRAME);
         EXPECT_FALSE(builder->has_frame()) << "a reset builder waits for a key unit again";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The RTSP builder names each out-of-sequence packet; the MPEG-4 builder is silent.
+TEST(VideoBuilderLog, OutOfSequenceLines) {
+    struct Case {
+        const char* name;
+        Kind kind;
+        const char* fcc;
+        std::vector<Pkt> packets;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"rtsp_h264_every_dropped_packet", Kind::rtsp, "q264", {{1, 0, K, N}, {2, 1, K, N}, {5, 0, N, N}, {6, 1, N, N}, {3, 0, N, N}},
+         {"ch-4 stream out-of-rtp-seq=(2,5)", "ch-4 stream out-of-rtp-seq=(2,6)"}},
+        {"rtsp_other_codec_logs_and_goes_on", Kind::rtsp, "qIVG", {{1, 0, K, N}, {7, 1, N, N}, {9, 0, N, N}},
+         {"ch-4 stream out-of-rtp-seq=(1,7)", "ch-4 stream out-of-rtp-seq=(7,9)"}},
+        {"no_test_before_first_key_unit", Kind::rtsp, "q264", {{1, 0, N, N}, {9, 0, N, N}, {20, 0, K, N}}, {}},
+        {"mpeg4_gap_is_silent", Kind::mpeg4, "qMP4", {{1, 0, K, N}, {5, 0, N, N}}, {}},
+    };
+    for (const Case& c : cases) {
+        testsupport::LogCapture log;
+        auto builder = make_builder(c.kind);
+        for (const Pkt& p : c.packets) {
+            MediaFrameHeader h = fgtest::camera_header(2, c.fcc, 1);
+            h.rtp_seq = static_cast<uint16_t>(p.seq);
+            h.packet_index = p.index;
+            h.key_frame = p.key;
+            Shared packet = fgtest::make_packet(h, "x");
+            TSharedObject* out = nullptr;
+            builder->feed_data(packet.get(), &out, 144);
+            if (out) out->release();
+        }
+        std::vector<std::string> seq_lines;
+        for (const std::string& line : log.lines())
+            if (line.find("out-of-rtp-seq") != std::string::npos) seq_lines.push_back(line);
+        EXPECT_EQ(seq_lines, c.lines) << c.name;
     }
 }
 
