@@ -4,6 +4,7 @@
 // aligned rather than read in place.
 #pragma once
 
+#include <cstddef>
 #include <cstring>
 
 #include "host/shared_memory.h"
@@ -17,6 +18,15 @@ struct DeliveredPacket {
     int payload_bytes;        // the block's size field less the header
     MediaFrameHeader header;  // aligned copy
 };
+
+// One field of the header in a block of block_len bytes, copied out; false
+// when the block cannot hold a header.
+template <class Field>
+inline bool read_header_field(const void* block, int block_len, size_t offset, Field* out) {
+    if (!block || block_len < MEDIA_PAYLOAD_OFFSET) return false;
+    std::memcpy(out, static_cast<const unsigned char*>(block) + MEDIA_HEADER_OFFSET + offset, sizeof *out);
+    return true;
+}
 
 // False when the block (block_len bytes) cannot hold a header, or its size
 // field claims less than a header or more than the block holds.

@@ -29,6 +29,16 @@ HOST_API void smd_put(long long handle, void* block);
 // Bytes the block holds, prefix included; 0 when the handle names no live block.
 HOST_API int smd_length(long long handle);
 
+// The pool keeps each block's length just in front of it, so that a caller
+// holding a mapping learns the length without a second look-up.
+constexpr int SMD_LENGTH_RECORD_OFFSET = -8;
+// Length of a block that smd_get mapped (the same as smd_length's answer).
+inline int smd_mapped_length(const void* block) {
+    int length;
+    __builtin_memcpy(&length, static_cast<const unsigned char*>(block) + SMD_LENGTH_RECORD_OFFSET, sizeof length);
+    return length;
+}
+
 // Pool figures for tests and benchmarks.
 struct smd_stats_st {
     long long blocks_in_use;   // blocks with at least one reference

@@ -1,12 +1,15 @@
 #include "host/fps_br_calculator.h"
 
-#include <chrono>
+#include <time.h>
 
 namespace {
 
+// The coarse clock costs a fraction of the precise one, and its few
+// milliseconds of resolution are nothing against a two-second window.
 long long now_us() {
-    using namespace std::chrono;
-    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
 
 int rounded(double value) { return static_cast<int>(value + 0.5); }

@@ -11,6 +11,7 @@
 #include "host/packed_frame.h"
 #include "host/shared_memory.h"
 #include "host/shared_object.h"
+#include "host_runtime/shared_memory_internal.h"
 
 namespace {
 
@@ -100,20 +101,17 @@ int TMediaFrameGroupBuilder::create_packed_frame_object(long long block_word, un
 int TMediaFrameGroupBuilder::add_pkt_object_to_frame(TSharedObject* packet, int payload_bytes) {
     if (!frame_ || !packet || payload_bytes < 0) return -1;
     if (payload_bytes > PACKED_FRAME_MAX_PAYLOAD - payload_bytes_) return -2;
-    const long long handle = packet->smd_handle();
-    unsigned char* block = static_cast<unsigned char*>(smd_get(handle));
+    // The caller's packet object holds the block for the length of this call.
+    int block_len = 0;
+    const unsigned char* block = smd_address(packet->smd_handle(), &block_len);
     if (!block) return -1;
-    int r = -1;
     const long long end = static_cast<long long>(SMD_PREFIX_BYTES) + header_bytes_ + payload_bytes;
-    if (end <= smd_length(handle) && grow_frame(PACKED_FRAME_PAYLOAD_OFFSET + payload_bytes_ + payload_bytes)) {
-        std::memcpy(frame_block_ + PACKED_FRAME_PAYLOAD_OFFSET + payload_bytes_,
-                    block + SMD_PREFIX_BYTES + header_bytes_, static_cast<size_t>(payload_bytes));
-        payload_bytes_ += payload_bytes;
-        ++packet_count_;
-        r = 0;
-    }
-    smd_put(handle, block);
-    return r;
+    if (end > block_len || !grow_frame(PACKED_FRAME_PAYLOAD_OFFSET + payload_bytes_ + payload_bytes)) return -1;
+    std::memcpy(frame_block_ + PACKED_FRAME_PAYLOAD_OFFSET + payload_bytes_, block + SMD_PREFIX_BYTES + header_bytes_,
+                static_cast<size_t>(payload_bytes));
+    payload_bytes_ += payload_bytes;
+    ++packet_count_;
+    return 0;
 }
 
 bool TMediaFrameGroupBuilder::grow_frame(int needed_bytes) {

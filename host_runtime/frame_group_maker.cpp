@@ -3,17 +3,17 @@
 #include "host/packed_frame.h"
 #include "host/shared_memory.h"
 #include "host/shared_object.h"
+#include "host_runtime/shared_memory_internal.h"
 
 namespace {
 
 void count_frame(TFpsBrCalculator& calculator, TSharedObject* frame) {
-    const long long handle = frame->smd_handle();
-    void* block = smd_get(handle);
-    if (!block) return;
+    // The frame was just handed to the caller, whose reference keeps the block.
+    int block_len = 0;
+    const unsigned char* block = smd_address(frame->smd_handle(), &block_len);
     PackedFrameHeader header;
-    if (packed_frame_header_of(block, smd_length(handle), &header))
+    if (packed_frame_header_of(block, block_len, &header))
         calculator.add_frame(header.payload_bytes, header.frame_type == PACKED_FRAME_KEY);
-    smd_put(handle, block);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/shared_memory.h"
+#include "host_runtime/shared_memory_internal.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ constexpr int kMinClassShift = 8;   // 256 bytes
 constexpr int kMaxClassShift = 22;  // SMD_MAX_BLOCK_BYTES
 constexpr int kClasses = kMaxClassShift - kMinClassShift + 1;
 constexpr int kFreeListReserve = 1024;
+constexpr int kRecordBytes = 64;
+static_assert(-SMD_LENGTH_RECORD_OFFSET <= kRecordBytes);
 static_assert((1 << kMaxClassShift) == SMD_MAX_BLOCK_BYTES);
 
 struct Slot {
@@ -129,7 +132,10 @@ private:
         Slot& s = slot_at(index);
         s.capacity = 1 << (size_class + kMinClassShift);
         s.size_class = size_class;
-        s.memory = static_cast<unsigned char*>(::operator new(s.capacity, std::align_val_t{64}));
+        // One cache line in front of the block holds its length record.
+        auto* base = static_cast<unsigned char*>(::operator new(kRecordBytes + s.capacity, std::align_val_t{64}));
+        s.memory = base + kRecordBytes;
+        std::memcpy(s.memory + SMD_LENGTH_RECORD_OFFSET, &s.capacity, sizeof s.capacity);
         ++slot_count_;
         created_.fetch_add(1, std::memory_order_relaxed);
         return index;
@@ -170,3 +176,9 @@ int smd_length(long long handle) {
 }
 
 smd_stats_st smd_stats() { return BlockPool::instance().stats(); }
+
+unsigned char* smd_address(long long handle, int* length) {
+    const Slot* s = BlockPool::instance().find(handle);
+    *length = s ? s->capacity : 0;
+    return s ? s->memory : nullptr;
+}

@@ -15,10 +15,12 @@ struct ModelIds {
     }
 };
 
+// Made when the driver is loaded, after the host library it asks.
+const ModelIds models;
+
 }  // namespace
 
 int model_index(unsigned long long umsid) {
-    static const ModelIds models;
     for (int m = 0; m < kModelCount; ++m)
         if (models.ids[m] == umsid) return m;
     return -1;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "host/frame_group_builder.h"
 #include "pelco/media_frame_header.h"
@@ -25,9 +24,9 @@ public:
     int get_size_info(int& width, int& height) override;
     void reset() override;
 
-    // Whether a packet that passed the unit grouping's checks is taken in;
-    // otherwise the result its feed answers.
-    std::optional<int> check_sequence(const MediaFrameHeader& header, TSharedObject** out);
+    // framegroup::kTakeIn when the packet is taken in; otherwise the result
+    // its feed answers.
+    int check_sequence(const MediaFrameHeader& header, TSharedObject** out);
 
     bool started = false;                     // a key unit has opened the first frame
     MediaFrameHeader* frame_header = nullptr;  // in the block of the packet fed last; never read in place
@@ -53,7 +52,7 @@ public:
     int get_size_info(int& width, int& height) override;
     void reset() override;
 
-    std::optional<int> check_sequence(const MediaFrameHeader& header, TSharedObject** out);
+    int check_sequence(const MediaFrameHeader& header, TSharedObject** out);
 
     bool started = false;
     MediaFrameHeader* frame_header = nullptr;

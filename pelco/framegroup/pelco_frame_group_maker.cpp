@@ -1,5 +1,6 @@
 #include "pelco/framegroup/pelco_frame_group_maker.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "host/audio_fcc.h"
@@ -69,20 +70,20 @@ int TPelcoMediaFrameGroupMaker::proc_feed_data(unsigned long long stream, TShare
     const long long handle = packet->smd_handle();
     void* block = smd_get(handle);
     if (!block) return ERR_NO_FRAME;
-    DeliveredPacket p;
-    if (!read_delivered_packet(block, smd_length(handle), &p)) {
-        smd_put(handle, block);
-        return ERR_NO_FRAME;
-    }
-    umsid = p.header.umsid;
-
+    const int block_len = smd_mapped_length(block);
     int r = ERR_NO_FRAME;
-    if (stream == kStreamVideo) {
-        rec_file_fmt = p.header.rec_file_fmt;
-        r = video_builder()->feed_data(packet, out, kHeaderBytes);
-    } else if (stream == kStreamAudio) {
-        char* fcc = get_fcc(get_audio_type(&p.header));
-        r = audio_builder->TCanonicalAudioFrameGroupBuilder::feed_data(packet, out, fcc);
+    // The maker reads only what routing needs; the builders check the rest.
+    if (read_header_field(block, block_len, offsetof(MediaFrameHeader, umsid), &umsid)) {
+        if (stream == kStreamVideo) {
+            read_header_field(block, block_len, offsetof(MediaFrameHeader, rec_file_fmt), &rec_file_fmt);
+            r = video_builder()->feed_data(packet, out, kHeaderBytes);
+        } else if (stream == kStreamAudio) {
+            DeliveredPacket p;
+            if (read_delivered_packet(block, block_len, &p)) {
+                char* fcc = get_fcc(get_audio_type(&p.header));
+                r = audio_builder->TCanonicalAudioFrameGroupBuilder::feed_data(packet, out, fcc);
+            }
+        }
     }
     smd_put(handle, block);
     return r;

@@ -13,6 +13,9 @@
 
 namespace framegroup {
 
+// A builder's sequence test answers this to take a packet in; any other
+// value is the feed's result (0 or negative).
+constexpr int kTakeIn = 1;
 constexpr int kMediaHeaderBytes = static_cast<int>(sizeof(MediaFrameHeader));
 // A frame that never meets a unit start is cut where the host's largest
 // packed frame ends, rather than growing with the camera's stream.
@@ -28,7 +31,7 @@ int feed_mapped(Builder& b, TSharedObject* packet, TSharedObject** out, int head
     b.smd_block = smd_get(handle);
     if (!b.smd_block) return ERR_NO_FRAME;
     b.frame_header = reinterpret_cast<MediaFrameHeader*>(static_cast<unsigned char*>(b.smd_block) + MEDIA_HEADER_OFFSET);
-    b.smd_block_bytes = smd_length(handle);
+    b.smd_block_bytes = smd_mapped_length(b.smd_block);
     const int r = b.do_feed_data(packet, out);
     smd_put(handle, b.smd_block);
     return r;
@@ -74,7 +77,8 @@ int group_packet(Builder& b, TSharedObject* packet, TSharedObject** out) {
     b.width = h.width;
     b.height = h.height;
     if (b.started) {
-        if (std::optional<int> refused = b.check_sequence(h, out)) return *refused;
+        const int verdict = b.check_sequence(h, out);
+        if (verdict != kTakeIn) return verdict;
     }
     b.last_seq = h.rtp_seq;
 
