@@ -2,11 +2,20 @@
 // each maker as an opaque pointer from create to delete.
 #include "drv_main/maker_entries.h"
 
+#include <new>
+
 #include "host/shared_object.h"
 #include "pelco/framegroup/pelco_frame_group_maker.h"
 #include "pelco/result_codes.h"
 
-void* create_media_frame_maker(int channel) { return new TPelcoMediaFrameGroupMaker(channel); }
+// No exception may reach the host: a maker that cannot be made is a null one.
+void* create_media_frame_maker(int channel) {
+    try {
+        return new TPelcoMediaFrameGroupMaker(channel);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
 
 void delete_media_frame_maker(void* maker) { delete static_cast<TPelcoMediaFrameGroupMaker*>(maker); }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 
 #include "host/audio_fcc.h"
 #include "host/canonical_audio_frame_group_builder.h"
@@ -43,10 +44,15 @@ TPelcoMediaFrameGroupMaker::TPelcoMediaFrameGroupMaker(int channel)
       jpeg_builder(nullptr),
       rec_file_fmt(REC_FMT_H264),
       umsid(0) {
-    rtsp_builder = new TrtspMediaFrameGroupBuilder(this, channel);
-    mpeg4_builder = new TPelcoMpeg4MediaFrameGroupBuilder(this, channel);
-    jpeg_builder = new TTypicalJpegFrameGroupBuilder(this, channel, false);
-    audio_builder = new TCanonicalAudioFrameGroupBuilder(this, channel, kHeaderBytes, kAudioCodec);
+    // Held until all four exist, so that a failed construction leaks none.
+    auto rtsp = std::make_unique<TrtspMediaFrameGroupBuilder>(this, channel);
+    auto mpeg4 = std::make_unique<TPelcoMpeg4MediaFrameGroupBuilder>(this, channel);
+    auto jpeg = std::make_unique<TTypicalJpegFrameGroupBuilder>(this, channel, false);
+    auto audio = std::make_unique<TCanonicalAudioFrameGroupBuilder>(this, channel, kHeaderBytes, kAudioCodec);
+    rtsp_builder = rtsp.release();
+    mpeg4_builder = mpeg4.release();
+    jpeg_builder = jpeg.release();
+    audio_builder = audio.release();
 }
 
 TPelcoMediaFrameGroupMaker::~TPelcoMediaFrameGroupMaker() {
