@@ -1,12 +1,79 @@
-// Channel hooks of the camera object. The main video stream is connected by
-// the streaming paths; until they exist an open of it is not supported.
+// Channel hooks of the camera object: open and close of the main video
+// stream by model, and the hand-over of the own RTP session to the host's
+// receiver.
+#include "host/log.h"
+#include "host/msbinf.h"
+#include "host/rtp_speeder.h"
 #include "pelco/result_codes.h"
 #include "pelco/source/pelco_media_source.h"
+#include "rtpsession.h"
+#include "rtptimeutilities.h"
+
+namespace {
+
+constexpr int kStreamProfileNeverPush = 3;
+constexpr int kStreamProfileAskHost = 1;
+
+// Sends the RTCP BYE (waiting at most a second) and frees the session.
+void end_rtp_session(RTPSession* session) {
+    session->BYEDestroy(jrtplib::RTPTime(1, 0), nullptr, 0);
+    delete session;
+}
+
+}  // namespace
 
 int TPelcoMediaSource::__OpenChannel(unsigned long long stream) {
     if (stream == 0) return has_audio ? 0 : ERR_NO_STREAM;
     if (stream != 1) return ERR_NO_STREAM;
-    return ERR_NOT_SUPPORTED;
+    bool push = true;
+    if (stream_profiles == kStreamProfileNeverPush) push = false;
+    else if (stream_profiles == kStreamProfileAskHost) push = check_already_configured_tag(nvr_channel_id) != 0;
+    if (push && set_video_config() != 0) return ERR_FAILED;
+    if (uses_stream_session()) return createRTSPconnection();
+    return create_media_connection(false);
 }
 
-int TPelcoMediaSource::__CloseChannel(unsigned long long) { return 0; }
+int TPelcoMediaSource::create_media_connection(bool test) {
+    int r = create_rtp_connection();
+    log_Debug("pelco(%d) create_rtp_connection for video ret=%d", nvr_channel_id, r);
+    if (r != 0) {
+        if (media_rtsp_sess) {
+            media_rtsp_sess->teardown();
+            delete media_rtsp_sess;
+            media_rtsp_sess = nullptr;
+        }
+        return r;
+    }
+    if (test) return 0;  // a test connection is not handed to the host's receiver
+    int s = rtp_speeder_init(nvr_channel_id);
+    if (s != 0) {
+        log_Debug("TPelcoMediaSource::create_media_connection rtp_speeder_init fail error %d", s);
+        return s;  // both sessions stay until the close of stream 1
+    }
+    rtp_speeder_register(nvr_channel_id, video_rtp_sess, 0);
+    return 0;
+}
+
+int TPelcoMediaSource::__CloseChannel(unsigned long long stream) {
+    if (stream != 1) return 0;
+    if (uses_stream_session()) {
+        stream_session.CloseRtspConnection(0, false);
+        reconnect = false;
+        return 0;
+    }
+    if (video_rtp_sess) {
+        rtp_speeder_unregister(nvr_channel_id, video_rtp_sess, 0);
+        end_rtp_session(video_rtp_sess);
+        video_rtp_sess = nullptr;
+    }
+    if (audio_rtp_sess) {
+        end_rtp_session(audio_rtp_sess);
+        audio_rtp_sess = nullptr;
+    }
+    if (media_rtsp_sess) {
+        media_rtsp_sess->teardown();
+        delete media_rtsp_sess;
+        media_rtsp_sess = nullptr;
+    }
+    return 0;
+}

@@ -58,6 +58,8 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
         else if (arg == "--password") { if (!need("--password")) return false; out.password = value; ++i; }
         else if (arg == "--auth") { if (!need("--auth")) return false; out.auth = value; ++i; }
         else if (arg == "--request-log") { if (!need("--request-log")) return false; out.request_log = value; ++i; }
+        else if (arg == "--soap-state") { if (!need("--soap-state")) return false; out.soap_state = value; ++i; }
+        else if (arg == "--soap-answer") { if (!need("--soap-answer")) return false; out.soap_answer = value; ++i; }
         else if (arg == "--fault") { if (!need("--fault")) return false; parse_faults(value, out.faults); ++i; }
         else { error = "unknown argument " + arg; return false; }
     }

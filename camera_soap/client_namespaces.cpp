@@ -1,0 +1,2 @@
+// The one global namespace table that libgsoap++ looks up by name.
+#include "StreamConfiguration.nsmap"

@@ -1,0 +1,132 @@
+#include "host_runtime/rtsp_auth.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace host_rtsp {
+namespace {
+
+// Parameters of one challenge: key="value" or key=token, comma separated.
+void parse_params(const std::string& text, Challenge& c) {
+    size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && (text[at] == ' ' || text[at] == ',')) ++at;
+        size_t eq = text.find('=', at);
+        if (eq == std::string::npos) return;
+        std::string key = text.substr(at, eq - at);
+        while (!key.empty() && key.back() == ' ') key.pop_back();
+        std::string value;
+        at = eq + 1;
+        if (at < text.size() && text[at] == '"') {
+            size_t close = text.find('"', at + 1);
+            if (close == std::string::npos) return;
+            value = text.substr(at + 1, close - at - 1);
+            at = close + 1;
+        } else {
+            size_t comma = text.find(',', at);
+            value = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+            at = comma == std::string::npos ? text.size() : comma;
+        }
+        if (strcasecmp(key.c_str(), "realm") == 0) c.realm = value;
+        else if (strcasecmp(key.c_str(), "nonce") == 0) c.nonce = value;
+        else if (strcasecmp(key.c_str(), "opaque") == 0) c.opaque = value;
+        else if (strcasecmp(key.c_str(), "algorithm") == 0) c.algorithm = value;
+        else if (strcasecmp(key.c_str(), "stale") == 0) c.stale = strcasecmp(value.c_str(), "true") == 0;
+        else if (strcasecmp(key.c_str(), "qop") == 0) c.qop_auth = value.find("auth") != std::string::npos;
+    }
+}
+
+std::string hex(const unsigned char* bytes, size_t n) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out(n * 2, '0');
+    for (size_t i = 0; i < n; ++i) {
+        out[2 * i] = digits[bytes[i] >> 4];
+        out[2 * i + 1] = digits[bytes[i] & 15];
+    }
+    return out;
+}
+
+}  // namespace
+
+Challenge parse_challenges(const std::vector<const std::string*>& values) {
+    Challenge best;
+    for (const std::string* v : values) {
+        if (!v) continue;
+        Challenge c;
+        if (strncasecmp(v->c_str(), "Digest ", 7) == 0) {
+            c.scheme = Challenge::Scheme::kDigest;
+            parse_params(v->substr(7), c);
+            // Only MD5 is offered by cameras; anything else cannot be answered.
+            if (c.nonce.empty() || (!c.algorithm.empty() && strcasecmp(c.algorithm.c_str(), "MD5") != 0)) continue;
+            return c;
+        }
+        if (strncasecmp(v->c_str(), "Basic", 5) == 0) {
+            c.scheme = Challenge::Scheme::kBasic;
+            parse_params(v->size() > 6 ? v->substr(6) : "", c);
+            best = c;
+        }
+    }
+    return best;
+}
+
+std::string Authenticator::header(const char* method, const std::string& uri) {
+    if (challenge_.scheme == Challenge::Scheme::kBasic)
+        return "Authorization: Basic " + base64_encode(user_ + ":" + password_) + "\r\n";
+    if (challenge_.scheme != Challenge::Scheme::kDigest) return "";
+    const Challenge& c = challenge_;
+    std::string ha1 = md5_hex(user_ + ":" + c.realm + ":" + password_);
+    std::string ha2 = md5_hex(std::string(method) + ":" + uri);
+    std::string out = "Authorization: Digest username=\"" + user_ + "\", realm=\"" + c.realm + "\", nonce=\"" +
+                      c.nonce + "\", uri=\"" + uri + "\"";
+    if (c.qop_auth) {
+        unsigned char raw[8] = {0};
+        RAND_bytes(raw, sizeof raw);
+        std::string cnonce = hex(raw, sizeof raw);
+        char nc[9];
+        std::snprintf(nc, sizeof nc, "%08x", ++nonce_count_);
+        std::string response = md5_hex(ha1 + ":" + c.nonce + ":" + nc + ":" + cnonce + ":auth:" + ha2);
+        out += ", qop=auth, nc=" + std::string(nc) + ", cnonce=\"" + cnonce + "\", response=\"" + response + "\"";
+    } else {
+        out += ", response=\"" + md5_hex(ha1 + ":" + c.nonce + ":" + ha2) + "\"";
+    }
+    if (!c.opaque.empty()) out += ", opaque=\"" + c.opaque + "\"";
+    return out + ", algorithm=MD5\r\n";
+}
+
+std::string md5_hex(const std::string& text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    EVP_Digest(text.data(), text.size(), digest, &n, EVP_md5(), nullptr);
+    return hex(digest, n);
+}
+
+std::string base64_encode(const std::string& bytes) {
+    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(&out[0]),
+                            reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return out;
+}
+
+int base64_decode(const std::string& text, unsigned char* out, size_t capacity) {
+    std::string padded = text;
+    if (padded.empty()) return -1;
+    while (padded.size() % 4 != 0) padded += '=';
+    size_t pad = 0;
+    for (size_t i = padded.size(); i > 0 && padded[i - 1] == '=' && pad < 2; --i) ++pad;
+    size_t decoded = padded.size() / 4 * 3;
+    if (decoded - pad > capacity) return -1;
+    std::string scratch(decoded + 1, '\0');
+    int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(&scratch[0]),
+                            reinterpret_cast<const unsigned char*>(padded.data()), static_cast<int>(padded.size()));
+    if (n < 0 || static_cast<size_t>(n) < pad) return -1;
+    size_t length = static_cast<size_t>(n) - pad;
+    std::memcpy(out, scratch.data(), length);
+    return static_cast<int>(length);
+}
+
+}  // namespace host_rtsp

@@ -1,0 +1,52 @@
+// H.264 NAL unit helpers: Annex B splitting, NAL types and the RTP payload
+// header bytes of RFC 6184.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace media::h264 {
+
+enum NalType : uint8_t {
+    kNalSlice = 1,
+    kNalIdr = 5,
+    kNalSei = 6,
+    kNalSps = 7,
+    kNalPps = 8,
+    kNalStapA = 24,  // RFC 6184 section 5.7.1
+    kNalFuA = 28,    // RFC 6184 section 5.8
+};
+
+inline uint8_t nal_type(uint8_t header) { return header & 0x1F; }
+
+// Finds the next 00 00 01 at or after from; answers its offset, or length.
+size_t find_start_code(const uint8_t* data, size_t length, size_t from);
+
+// Walks an Annex B byte stream unit by unit (start codes of 3 or 4 bytes).
+class AnnexBReader {
+public:
+    AnnexBReader(const uint8_t* data, size_t length);
+    // The next NAL unit without its start code; false at the end.
+    bool next(const uint8_t*& nal, size_t& nal_length);
+
+private:
+    const uint8_t* data_;
+    size_t length_;
+    size_t at_;
+};
+
+// FU-A indicator and header for a fragment of the unit whose header is nal_header.
+inline uint8_t fu_indicator(uint8_t nal_header) { return static_cast<uint8_t>((nal_header & 0xE0) | kNalFuA); }
+inline uint8_t fu_header(uint8_t nal_header, bool start, bool end) {
+    return static_cast<uint8_t>((start ? 0x80 : 0) | (end ? 0x40 : 0) | nal_type(nal_header));
+}
+// The unit's header rebuilt from an FU indicator and FU header.
+inline uint8_t fu_nal_header(uint8_t indicator, uint8_t header) {
+    return static_cast<uint8_t>((indicator & 0xE0) | (header & 0x1F));
+}
+
+// Removes emulation prevention bytes (00 00 03 -> 00 00). Writes at most
+// capacity bytes; answers the bytes written, or -1 when out is too small.
+int unescape_rbsp(const uint8_t* in, size_t length, uint8_t* out, size_t capacity);
+
+}  // namespace media::h264

@@ -1,0 +1,165 @@
+#include "source_state.h"
+
+namespace jrtplib::internal {
+namespace {
+
+// RFC 3550 appendix A.1.
+constexpr uint32_t kSeqMod = 1u << 16;
+constexpr uint16_t kMaxDropout = 3000;
+constexpr uint16_t kMaxMisorder = 100;
+constexpr int kMinSequential = 2;
+constexpr uint32_t kWindowBits = 64;
+
+bool before(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) < 0; }
+
+}  // namespace
+
+void SourceState::start(uint32_t ssrc, uint16_t seq) {
+    release();
+    in_use_ = true;
+    ssrc_ = ssrc;
+    init_seq(seq);
+    max_seq_ = static_cast<uint16_t>(seq - 1);
+    probation_ = kMinSequential;
+}
+
+void SourceState::release() {
+    in_use_ = false;
+    validated_ = false;
+    lsr_ = 0;
+    lsr_arrival_us_ = 0;
+    queue_.clear();
+    discarded_.clear();
+}
+
+void SourceState::init_seq(uint16_t seq) {
+    base_seq_ = seq;
+    max_seq_ = seq;
+    bad_seq_ = kSeqMod + 1;
+    cycles_ = 0;
+    received_ = 0;
+    received_prior_ = 0;
+    expected_prior_ = 0;
+    window_empty_ = true;
+    window_bits_ = 0;
+}
+
+bool SourceState::mark_window(uint32_t ext) {
+    if (window_empty_) {
+        window_empty_ = false;
+        window_top_ = ext;
+        window_bits_ = 1;
+        return true;
+    }
+    if (before(window_top_, ext)) {
+        uint32_t shift = ext - window_top_;
+        window_bits_ = shift >= kWindowBits ? 0 : window_bits_ << shift;
+        window_bits_ |= 1;
+        window_top_ = ext;
+        return true;
+    }
+    uint32_t age = window_top_ - ext;
+    uint64_t bit = uint64_t{1} << age;
+    if (window_bits_ & bit) return false;
+    window_bits_ |= bit;
+    return true;
+}
+
+Admit SourceState::admit(uint16_t seq, uint32_t& ext) {
+    uint16_t udelta = static_cast<uint16_t>(seq - max_seq_);
+    if (probation_ > 0) {
+        if (seq == static_cast<uint16_t>(max_seq_ + 1)) {
+            --probation_;
+            max_seq_ = seq;
+            if (probation_ == 0) {
+                init_seq(static_cast<uint16_t>(seq - (kMinSequential - 1)));
+                max_seq_ = seq;
+                for (uint32_t back = kMinSequential - 1; back > 0; --back) mark_window(uint32_t{seq} - back);
+                received_ = kMinSequential;
+                validated_ = true;
+                ext = seq;
+                mark_window(ext);
+                // The held packets carry the numbers just below this one.
+                uint32_t held_ext = seq - static_cast<uint32_t>(queue_.size());
+                for (Queued& q : queue_) q.ext = held_ext++;
+                return Admit::kQueue;
+            }
+            ext = seq;
+            return Admit::kProbation;
+        }
+        probation_ = kMinSequential - 1;
+        max_seq_ = seq;
+        for (const Queued& q : queue_) discarded_.push_back(q.slot);
+        queue_.clear();
+        ext = seq;
+        return Admit::kProbation;
+    }
+    if (udelta < kMaxDropout) {
+        if (seq < max_seq_) cycles_ += kSeqMod;
+        max_seq_ = seq;
+        ext = cycles_ + seq;
+    } else if (udelta <= kSeqMod - kMaxMisorder) {
+        if (seq != bad_seq_) {
+            bad_seq_ = (seq + 1u) & (kSeqMod - 1);
+            return Admit::kBadSequence;
+        }
+        // Two packets in a row after a jump: the sender restarted its numbering.
+        init_seq(seq);
+        ext = seq;
+    } else {
+        // Reordered or duplicated, from just before max_seq_ (maybe before a wrap).
+        uint16_t back = static_cast<uint16_t>(max_seq_ - seq);
+        ext = cycles_ + max_seq_ - back;
+    }
+    if (!window_empty_ && !before(window_top_, ext) && window_top_ - ext >= kWindowBits) return Admit::kTooLate;
+    if (!mark_window(ext)) return Admit::kDuplicate;
+    ++received_;
+    return Admit::kQueue;
+}
+
+int SourceState::enqueue(int slot, uint32_t ext) {
+    int evicted = -1;
+    if (static_cast<int>(queue_.size()) >= kMaxQueuedPerSource) {
+        evicted = queue_.front().slot;
+        queue_.erase(queue_.begin());
+    }
+    auto at = queue_.end();
+    while (at != queue_.begin() && before(ext, (at - 1)->ext)) --at;
+    queue_.insert(at, Queued{slot, ext});
+    return evicted;
+}
+
+int SourceState::dequeue() {
+    if (queue_.empty()) return -1;
+    int slot = queue_.front().slot;
+    queue_.erase(queue_.begin());
+    return slot;
+}
+
+std::vector<int> SourceState::drain() {
+    std::vector<int> slots;
+    for (const Queued& q : queue_) slots.push_back(q.slot);
+    queue_.clear();
+    return slots;
+}
+
+SourceState::Report SourceState::report(uint64_t now_us) {
+    Report r{};
+    r.ssrc = ssrc_;
+    r.extended_max = cycles_ + max_seq_;
+    uint32_t expected = r.extended_max - base_seq_ + 1;
+    uint32_t lost = expected > received_ ? expected - received_ : 0;
+    r.lost_total = lost > 0x7FFFFF ? 0x7FFFFF : lost;
+    uint32_t expected_interval = expected - expected_prior_;
+    uint32_t received_interval = received_ - received_prior_;
+    expected_prior_ = expected;
+    received_prior_ = received_;
+    if (expected_interval > received_interval && expected_interval > 0)
+        r.fraction_lost = static_cast<uint8_t>(((expected_interval - received_interval) << 8) / expected_interval);
+    r.lsr = lsr_;
+    // Delay since the last sender report, in 1/65536 s.
+    r.dlsr_units = lsr_arrival_us_ ? static_cast<uint32_t>(((now_us - lsr_arrival_us_) << 16) / 1000000) : 0;
+    return r;
+}
+
+}  // namespace jrtplib::internal

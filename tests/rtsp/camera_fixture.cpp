@@ -1,0 +1,51 @@
+#include "tests/rtsp/camera_fixture.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "host/log.h"
+
+namespace rtsptest {
+
+Camera::Camera(const CameraSetup& setup) {
+    std::vector<std::string> args = {
+        "--clip", testsupport::test_data(setup.codec == "h264" ? "clip_h264.264" : "clip_mpeg4.m4v"),
+        "--codec", setup.codec, "--request-log", dir_.file("requests.log"), "--auth", setup.auth,
+        "--user", kUser, "--password", kPassword};
+    if (!setup.faults.empty()) {
+        args.push_back("--fault");
+        args.push_back(setup.faults);
+    }
+    process_ = std::make_unique<testsupport::CamsimProcess>(args);
+}
+
+std::string Camera::requests() const {
+    std::ifstream in(dir_.file("requests.log"));
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+int Camera::count(const std::string& prefix) const {
+    std::stringstream ss(requests());
+    std::string line;
+    int n = 0;
+    while (std::getline(ss, line))
+        if (line.compare(0, prefix.size(), prefix) == 0) ++n;
+    return n;
+}
+
+LogCapture::LogCapture() { log_set_sink(&LogCapture::sink, this); }
+LogCapture::~LogCapture() { log_set_sink(nullptr, nullptr); }
+
+void LogCapture::sink(int, const char* line, void* self) {
+    static_cast<LogCapture*>(self)->lines_.emplace_back(line ? line : "");
+}
+
+bool LogCapture::has(const std::string& line) const {
+    for (const std::string& l : lines_)
+        if (l == line) return true;
+    return false;
+}
+
+}  // namespace rtsptest

@@ -1,0 +1,53 @@
+// A camsim with a request log, and the host log captured line by line: what
+// the RTSP tests look at after each exchange.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/camsim_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace rtsptest {
+
+struct CameraSetup {
+    std::string codec = "h264";
+    std::string auth = "none";
+    std::string faults;  // camsim's --fault text
+};
+
+class Camera {
+public:
+    explicit Camera(const CameraSetup& setup);
+    bool running() const { return process_->running(); }
+    int rtsp_port() const { return process_->rtsp_port(); }
+    // The request log so far: each request's text, and "RTCP RR"/"RTCP BYE" lines.
+    std::string requests() const;
+    // How many lines of the request log begin with prefix.
+    int count(const std::string& prefix) const;
+
+    static constexpr const char* kUser = "admin";
+    static constexpr const char* kPassword = "s3cret";
+
+private:
+    testsupport::TempDir dir_;
+    std::unique_ptr<testsupport::CamsimProcess> process_;
+};
+
+// Collects the host's log lines while alive.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    const std::vector<std::string>& lines() const { return lines_; }
+    bool has(const std::string& line) const;
+
+private:
+    static void sink(int level, const char* line, void* self);
+    std::vector<std::string> lines_;
+};
+
+}  // namespace rtsptest

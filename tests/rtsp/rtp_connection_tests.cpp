@@ -1,0 +1,240 @@
+// The camera object's own RTSP and RTP connection (models 0 and 1) against
+// camsim: a connection that streams into rtp_speeder_get_data, and a table of
+// camera faults with the result code, the log lines and no session left behind.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <string>
+
+#include "host/media_helpers.h"
+#include "host/rtp_speeder.h"
+#include "pelco/result_codes.h"
+#include "pelco/source/pelco_media_source.h"
+#include "rtpsession.h"
+#include "rtpsessionparams.h"
+#include "rtpudpv4transmitter.h"
+#include "tests/rtsp/camera_fixture.h"
+
+namespace {
+
+using rtsptest::Camera;
+using rtsptest::CameraSetup;
+using rtsptest::LogCapture;
+
+constexpr int kChannel = 2;
+constexpr int kPortsPerChannel = 24;
+
+std::unique_ptr<TPelcoMediaSource> make_source(int model, int codec, const Camera& camera, int port_base,
+                                               const std::string& user = "", const std::string& password = "") {
+    auto s = std::make_unique<TPelcoMediaSource>();
+    s->umsid = make_long_long(PELCO_VENDOR, model);
+    s->nvr_channel_id = kChannel;
+    s->ip_address = "127.0.0.1";
+    s->rtsp_port = camera.rtsp_port();
+    s->rtp_port_base = port_base;
+    s->user_name = user;
+    s->password = password;
+    s->rec_file_fmt = codec;
+    return s;
+}
+
+int client_port(int port_base) { return port_base + kPortsPerChannel * kChannel + 4; }
+
+// True when nothing holds the client port any more.
+bool client_port_free(int port_base) {
+    jrtplib::RTPSession probe;
+    jrtplib::RTPUDPv4TransmissionParams tp;
+    tp.SetPortbase(static_cast<uint16_t>(client_port(port_base)));
+    return probe.Create(jrtplib::RTPSessionParams(), &tp) == 0;
+}
+
+// What closing the video channel does with the two sessions.
+void close_sessions(TPelcoMediaSource& s) {
+    if (s.video_rtp_sess) {
+        rtp_speeder_unregister(s.nvr_channel_id, s.video_rtp_sess, 0);
+        s.video_rtp_sess->BYEDestroy(jrtplib::RTPTime(1, 0), nullptr, 0);
+        delete s.video_rtp_sess;
+        s.video_rtp_sess = nullptr;
+    }
+    if (s.media_rtsp_sess) {
+        s.media_rtsp_sess->teardown();
+        delete s.media_rtsp_sess;
+        s.media_rtsp_sess = nullptr;
+    }
+}
+
+struct StreamingCase {
+    const char* name;
+    int model;
+    int codec;
+    const char* clip_codec;
+    const char* auth;
+    int port_base;
+};
+
+const StreamingCase kStreaming[] = {
+    {"model0_mpeg4", 0, REC_FMT_MPEG4, "mpeg4", "none", 44100},
+    {"model1_h264_digest", 1, REC_FMT_H264, "h264", "digest", 44200},
+};
+
+class Streaming : public ::testing::TestWithParam<StreamingCase> {};
+
+TEST_P(Streaming, PacketsReachTheReadPathsQueue) {
+    const StreamingCase& c = GetParam();
+    Camera camera({c.clip_codec, c.auth, ""});
+    ASSERT_TRUE(camera.running());
+    auto s = make_source(c.model, c.codec, camera, c.port_base, Camera::kUser, Camera::kPassword);
+    LogCapture log;
+    ASSERT_EQ(s->create_rtp_connection(), 0);
+    ASSERT_NE(s->media_rtsp_sess, nullptr);
+    ASSERT_NE(s->video_rtp_sess, nullptr);
+    EXPECT_TRUE(log.has("create_rtp_connection"));
+    EXPECT_TRUE(log.has("Pelco ch-2 client_port=" + std::to_string(client_port(c.port_base)) +
+                        " rtp_port_base=" + std::to_string(c.port_base) + " "));
+    if (c.codec == REC_FMT_H264) {
+        EXPECT_EQ(s->frame_header.width, 352);
+        EXPECT_EQ(s->frame_header.height, 288);
+        EXPECT_EQ(s->sps[0] & 0x1F, 7);
+        EXPECT_EQ(s->pps[0] & 0x1F, 8);
+        EXPECT_TRUE(log.has("pelco(2) w=352, h=288, cr=1, cb=8"));
+    } else {
+        EXPECT_EQ(s->sps_len, 0) << "no parameter sets are asked for MPEG-4";
+    }
+    EXPECT_EQ(camera.count("SETUP "), 1) << "one track without audio";
+    EXPECT_EQ(camera.count("PLAY rtsp://127.0.0.1/channel1/ RTSP/1.0"), 1);
+
+    ASSERT_EQ(rtp_speeder_init(kChannel), 0);
+    ASSERT_EQ(rtp_speeder_register(kChannel, s->video_rtp_sess, 0), 0);
+    unsigned char buf[PELCO_RTP_BUFFER_SIZE];
+    int packets = 0, bytes = 0;
+    unsigned last_seq = 0;
+    for (int i = 0; i < 400 && packets < 40; ++i) {
+        if (rtp_speeder_wait(kChannel, 50) != 1) continue;
+        unsigned seq = 0;
+        int n = rtp_speeder_get_data(kChannel, buf, sizeof buf, seq, 0);
+        if (n <= 0) continue;
+        if (packets > 0) {
+            EXPECT_EQ(seq, (last_seq + 1) & 0xFFFF);
+        }
+        last_seq = seq;
+        ++packets;
+        bytes += n;
+        EXPECT_LE(n, 1400);
+    }
+    EXPECT_EQ(packets, 40);
+    EXPECT_GT(bytes, 40 * 100);
+
+    close_sessions(*s);
+    EXPECT_EQ(camera.count("TEARDOWN "), 1);
+    for (int i = 0; i < 50 && camera.count("RTCP BYE") == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(camera.count("RTCP BYE"), 1);
+    EXPECT_TRUE(client_port_free(c.port_base));
+}
+
+INSTANTIATE_TEST_SUITE_P(Camsim, Streaming, ::testing::ValuesIn(kStreaming),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct FailureCase {
+    const char* name;
+    CameraSetup camera;
+    const char* password;
+    int port_base;
+    std::string address;
+    int result;
+    std::string log_line;  // the one error line, "" for none
+};
+
+const FailureCase kFailures[] = {
+    {"wrong_password", {"h264", "digest", ""}, "wrong", 45000, "127.0.0.1", ERR_RTSP_CONNECT,
+     "pelco(2) RTSP->options() error=13"},
+    {"describe_404", {"h264", "none", "status-describe=404"}, "", 45100, "127.0.0.1", ERR_RTSP_CONNECT,
+     "pelco2) RTSP->describe() error=2"},
+    {"no_video_track", {"h264", "none", "no-video"}, "", 45200, "127.0.0.1", ERR_RTSP_CONNECT,
+     "pelco(2) media_rtsp_sess->setup() error=2"},
+    {"setup_refused", {"h264", "none", "status-setup=461"}, "", 45300, "127.0.0.1", ERR_RTSP_CONNECT,
+     "pelco(2) media_rtsp_sess->setup() error=93"},
+    {"camera_vanishes_at_setup", {"h264", "none", "vanish=SETUP"}, "", 45400, "127.0.0.1", ERR_RTSP_CONNECT,
+     "pelco(2) media_rtsp_sess->setup() error=104"},
+    {"play_refused", {"h264", "none", "status-play=503"}, "", 45500, "127.0.0.1", ERR_RTSP_CONNECT,
+     "pelco(2) RTSP->play() error=5"},
+    {"no_server_port", {"h264", "none", "no-server-port"}, "", 45600, "127.0.0.1", ERR_RTSP_CONNECT, ""},
+    {"bad_base64_parameter_sets", {"h264", "none", "bad-sprop"}, "", 45700, "127.0.0.1", ERR_FAILED,
+     "pelco(2) camera config fail"},
+    {"parameter_set_over_the_getter_bound", {"h264", "none", "oversize-sps"}, "", 45800, "127.0.0.1", ERR_FAILED,
+     "pelco(2) camera config fail"},
+    {"odd_client_port", {"h264", "none", ""}, "", 45901, "127.0.0.1", ERR_RTSP_CONNECT,
+     "pelco(2) client port 45953 is not an even port in 1024..65534"},
+    {"client_port_above_65534", {"h264", "none", ""}, "", 65500, "127.0.0.1", ERR_RTSP_CONNECT,
+     "pelco(2) client port 65552 is not an even port in 1024..65534"},
+    {"address_with_two_parts", {"h264", "none", ""}, "", 46000, "127.1", ERR_RTSP_CONNECT,
+     "pelco(2) camera address 127.1 is no IPv4 address"},
+    {"address_too_long_for_the_url", {"h264", "none", ""}, "", 46100, std::string(250, 'a'), ERR_RTSP_CONNECT,
+     "pelco(2) camera address too long for the stream URL"},
+};
+
+class Failure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(Failure, AnswersItsCodeAndLeavesNoSession) {
+    const FailureCase& c = GetParam();
+    Camera camera(c.camera);
+    ASSERT_TRUE(camera.running());
+    auto s = make_source(1, REC_FMT_H264, camera, c.port_base, Camera::kUser, c.password);
+    LogCapture log;
+    s->ip_address = c.address;
+    EXPECT_EQ(s->create_rtp_connection(), c.result);
+    EXPECT_EQ(s->media_rtsp_sess, nullptr);
+    EXPECT_EQ(s->video_rtp_sess, nullptr);
+    ASSERT_GE(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[0], "create_rtp_connection");
+    std::vector<std::string> rest(log.lines().begin() + 2, log.lines().end());
+    std::vector<std::string> driver_lines;
+    for (const std::string& l : rest)
+        if (l.compare(0, 5, "rtsp(") != 0) driver_lines.push_back(l);  // the RTSP client's own lines
+    if (c.log_line.empty()) {
+        EXPECT_TRUE(driver_lines.empty());
+    } else {
+        EXPECT_EQ(driver_lines, std::vector<std::string>{c.log_line});
+    }
+    if (c.port_base % 2 == 0 && c.port_base < 65000) {
+        EXPECT_TRUE(client_port_free(c.port_base));
+    }
+    EXPECT_EQ(camera.count("TEARDOWN "), 0) << "a failed connection is only deleted";
+}
+
+INSTANTIATE_TEST_SUITE_P(Camsim, Failure, ::testing::ValuesIn(kFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FailureBeforeRtsp, ClientPortInUseFailsTheRtpSession) {
+    Camera camera({});
+    jrtplib::RTPSession holder;
+    jrtplib::RTPUDPv4TransmissionParams tp;
+    tp.SetPortbase(static_cast<uint16_t>(client_port(46200)));
+    ASSERT_EQ(holder.Create(jrtplib::RTPSessionParams(), &tp), 0);
+    auto s = make_source(0, REC_FMT_H264, camera, 46200);
+    LogCapture log;
+    EXPECT_EQ(s->create_rtp_connection(), ERR_RTP_SESSION);
+    EXPECT_TRUE(log.has("pelco(2) RTP create video connection statue -74 Error: Can't bind RTP socket"));
+    EXPECT_EQ(s->video_rtp_sess, nullptr);
+    EXPECT_EQ(s->media_rtsp_sess, nullptr);
+}
+
+TEST(FailureBeforeRtsp, NoRequestReachesTheCameraForAnUnusablePort) {
+    Camera camera({});
+    auto s = make_source(0, REC_FMT_H264, camera, 46301);
+    EXPECT_EQ(s->create_rtp_connection(), ERR_RTSP_CONNECT);
+    EXPECT_EQ(camera.requests(), "");
+}
+
+TEST(Destination, AHostNameStreamsToItsAddress) {
+    Camera camera({});
+    auto s = make_source(1, REC_FMT_H264, camera, 46400);
+    s->ip_address = "localhost";
+    ASSERT_EQ(s->create_rtp_connection(), 0);
+    EXPECT_EQ(camera.count("DESCRIBE rtsp://localhost/stream1 RTSP/1.0"), 1) << "the URLs keep the name";
+    close_sessions(*s);
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// The host's RTSP client against camsim: which exchange fails for each camera
+// habit or fault, with which errno, and what the camera saw.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <thread>
+
+#include "host/rtsp_session.h"
+#include "tests/rtsp/camera_fixture.h"
+
+namespace {
+
+using rtsptest::Camera;
+using rtsptest::CameraSetup;
+
+enum Step { kConnect, kOptions, kDescribe, kSetup, kPlay, kNone };
+
+std::unique_ptr<TRTSPSession> open_session(int port, const char* user, const char* password, int timeout_s,
+                                           const char* host = "127.0.0.1") {
+    char ip[64], u[64], p[64], url[256], agent[] = "User-Agent: test\r\n", empty[] = "", nic[] = "auto";
+    std::snprintf(ip, sizeof ip, "%s", host);
+    std::snprintf(u, sizeof u, "%s", user);
+    std::snprintf(p, sizeof p, "%s", password);
+    std::snprintf(url, sizeof url, "rtsp://%s/stream1", host);
+    return std::make_unique<TRTSPSession>(ip, port, u, p, url, agent, empty, empty, false, url, url, true, false,
+                                          false, timeout_s, nic, 0, 0, false, false, false);
+}
+
+// Runs the driver's exchange up to the first failure; answers that step.
+Step run_exchange(TRTSPSession& s, int client_port, int& error) {
+    error = 0;
+    char track[] = "track1", transport[] = "RTP/AVP;unicast;", play_url[] = "rtsp://127.0.0.1/channel1/";
+    if (s.fd < 0 || !s.peer) return kConnect;
+    errno = 0;
+    if (s.options() != 0) return error = errno, kOptions;
+    if (s.describe() != 0) return error = errno, kDescribe;
+    if (s.setup(track, transport, client_port, false) != 0) return error = errno, kSetup;
+    if (s.play(play_url) != 0) return error = errno, kPlay;
+    return kNone;
+}
+
+struct ExchangeCase {
+    const char* name;
+    CameraSetup camera;
+    const char* user;
+    const char* password;
+    Step fails_at;
+    int error;
+};
+
+const ExchangeCase kExchanges[] = {
+    {"no_auth_plays", {"h264", "none", ""}, "", "", kNone, 0},
+    {"basic_auth_plays", {"h264", "basic", ""}, Camera::kUser, Camera::kPassword, kNone, 0},
+    {"digest_auth_plays", {"h264", "digest", ""}, Camera::kUser, Camera::kPassword, kNone, 0},
+    {"digest_wrong_password", {"h264", "digest", ""}, Camera::kUser, "wrong", kOptions, EACCES},
+    {"basic_without_credentials", {"h264", "basic", ""}, "", "", kOptions, EACCES},
+    {"describe_404", {"h264", "none", "status-describe=404"}, "", "", kDescribe, ENOENT},
+    {"describe_garbled", {"h264", "none", "garble=DESCRIBE"}, "", "", kDescribe, EPROTO},
+    {"describe_content_length_over_limit", {"h264", "none", "huge-reply=DESCRIBE"}, "", "", kDescribe, EMSGSIZE},
+    {"camera_vanishes_at_describe", {"h264", "none", "vanish=DESCRIBE"}, "", "", kDescribe, ECONNRESET},
+    {"no_video_track", {"h264", "none", "no-video"}, "", "", kSetup, ENOENT},
+    {"setup_refused", {"h264", "none", "status-setup=461"}, "", "", kSetup, EPROTONOSUPPORT},
+    {"play_server_error", {"h264", "none", "status-play=503"}, "", "", kPlay, EIO},
+    {"reply_slower_than_the_time_out", {"h264", "none", "slow=2500"}, "", "", kOptions, ETIMEDOUT},
+};
+
+class Exchange : public ::testing::TestWithParam<ExchangeCase> {};
+
+TEST_P(Exchange, FailsAtTheRightStep) {
+    const ExchangeCase& c = GetParam();
+    Camera camera(c.camera);
+    ASSERT_TRUE(camera.running());
+    auto s = open_session(camera.rtsp_port(), c.user, c.password, 1);
+    int error = 0;
+    EXPECT_EQ(run_exchange(*s, 44004, error), c.fails_at);
+    EXPECT_EQ(error, c.error) << std::strerror(error);
+    if (c.fails_at == kNone) {
+        EXPECT_GT(s->getServerPort(), 1024);
+        EXPECT_EQ(s->teardown(), 0);
+        EXPECT_EQ(camera.count("TEARDOWN rtsp://127.0.0.1/channel1/ RTSP/1.0"), 1);
+        EXPECT_EQ(s->fd, -1) << "the connection ends with the teardown";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Camsim, Exchange, ::testing::ValuesIn(kExchanges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A loopback port that nothing listens on: bound by the OS, then closed.
+int unused_port() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+TEST(RtspConnect, NothingListeningLeavesTheSessionUnconnected) {
+    auto s = open_session(unused_port(), "", "", 1);
+    EXPECT_LT(s->fd, 0);
+    EXPECT_EQ(s->peer, nullptr);
+    int error = 0;
+    EXPECT_EQ(run_exchange(*s, 44008, error), kConnect);
+}
+
+TEST(RtspConnect, HostNamesAreResolved) {
+    Camera camera({});
+    auto s = open_session(camera.rtsp_port(), "", "", 1, "localhost");
+    int error = 0;
+    EXPECT_EQ(run_exchange(*s, 44012, error), kNone);
+}
+
+std::vector<unsigned char> clip_unit(uint8_t type) {
+    std::ifstream in(testsupport::test_data("clip_h264.264"), std::ios::binary);
+    std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (size_t i = 0; i + 4 < d.size(); ++i) {
+        if (d[i] || d[i + 1] || d[i + 2] != 1 || (d[i + 3] & 0x1F) != type) continue;
+        size_t end = i + 3;
+        while (end + 3 <= d.size() && !(d[end] == 0 && d[end + 1] == 0 && (d[end + 2] == 1 || d[end + 2] == 0))) ++end;
+        if (end + 3 > d.size()) end = d.size();
+        return std::vector<unsigned char>(d.begin() + static_cast<long>(i) + 3, d.begin() + static_cast<long>(end));
+    }
+    return {};
+}
+
+TEST(ParameterSets, ComeFromTheSessionDescriptionWithinTheirBound) {
+    struct {
+        const char* faults;
+        bool sps, pps;
+    } cases[] = {
+        {"", true, true},
+        {"oversize-sps", false, true},  // longer than the getters may write
+        {"bad-sprop", false, false},
+    };
+    int port = 44016;
+    for (const auto& c : cases) {
+        Camera camera({"h264", "none", c.faults});
+        auto s = open_session(camera.rtsp_port(), "", "", 1);
+        int error = 0;
+        ASSERT_EQ(run_exchange(*s, port += 4, error), kNone) << c.faults;
+        char sps[RTSP_MAX_PARAMETER_SET_SIZE + 64], pps[RTSP_MAX_PARAMETER_SET_SIZE + 64];
+        std::memset(sps, 0x5A, sizeof sps);
+        int sps_len = s->getH264_SPS(sps), pps_len = s->getH264_PPS(pps);
+        EXPECT_EQ(sps_len > 0, c.sps) << c.faults;
+        EXPECT_EQ(pps_len > 0, c.pps) << c.faults;
+        EXPECT_EQ(static_cast<unsigned char>(sps[RTSP_MAX_PARAMETER_SET_SIZE]), 0x5A) << "nothing past the bound";
+        if (c.sps) {
+            std::vector<unsigned char> expected = clip_unit(7);
+            EXPECT_EQ(std::vector<unsigned char>(sps, sps + sps_len), expected);
+        }
+    }
+}
+
+TEST(KeepAlive, HoldsTheSessionPastItsTimeOut) {
+    Camera camera({"h264", "none", "session-timeout=2"});
+    auto s = open_session(camera.rtsp_port(), "", "", 1);
+    int error = 0;
+    ASSERT_EQ(run_exchange(*s, 44040, error), kNone);
+    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    EXPECT_GE(camera.count("OPTIONS "), 3) << "the first OPTIONS and at least two keep-alives";
+    EXPECT_EQ(camera.count("SESSION TIMEOUT"), 0);
+    EXPECT_EQ(s->teardown(), 0);
+}
+
+}  // namespace
