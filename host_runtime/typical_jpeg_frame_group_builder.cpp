@@ -20,14 +20,14 @@ int TTypicalJpegFrameGroupBuilder::do_feed_data(TSharedObject* packet, TSharedOb
     DeliveredPacket p;
     const bool readable = read_delivered_packet(block, smd_length(handle), &p);
     smd_put(handle, block);
-    if (!readable || p.header.packet_index < 0) return FRAME_GROUP_NO_FRAME;
+    if (!readable || p.packet_index < 0) return FRAME_GROUP_NO_FRAME;
 
-    width_ = p.header.width;
-    height_ = p.header.height;
-    if (whole_frame_packets() || p.header.packet_index == 0) {
+    width_ = p.width;
+    height_ = p.height;
+    if (whole_frame_packets() || p.packet_index == 0) {
         get_packed_frame_object_and_reset(out);
-        create_packed_frame_object(p.block_word, p.header.umsid, PACKED_FRAME_KEY, nullptr,
-                                   static_cast<int>(sizeof(MediaFrameHeader)), p.header.fcc);
+        create_packed_frame_object(p.block_word, p.umsid, PACKED_FRAME_KEY, nullptr,
+                                   static_cast<int>(sizeof(MediaFrameHeader)), p.fcc);
         add_pkt_object_to_frame(packet, p.payload_bytes);
         if (whole_frame_packets()) get_packed_frame_object_and_reset(out);
         return *out ? 0 : FRAME_GROUP_NO_FRAME;

@@ -80,47 +80,48 @@ void BM_memcpy(benchmark::State& state) {
 
 // One packet a feed; every eighth begins a unit and hands over the frame
 // before it, which the loop releases as the recorder would. The packets come
-// from a ring whose sequence numbers are set a whole ring ahead, as a reader
-// fills a block long before the recorder feeds it.
+// from a small ring whose header fields are written a few feeds ahead, as a
+// reader fills a block well before the recorder feeds it.
 void feed_packets(benchmark::State& state, int model) {
-    constexpr int kRing = 2 * kPacketsPerFrame;
+    constexpr int kRing = 4;
     const int n = static_cast<int>(state.range(0));
     void* maker = create_media_frame_maker(1);
-    struct Slot {
-        TSharedObject* packet;
-        unsigned char* seq;  // the rtp_seq field inside the packet's block
-    };
-    std::vector<Slot> ring;
+    std::vector<TSharedObject*> ring;
+    std::vector<unsigned char*> headers;  // the media frame header inside each packet's block
     for (int i = 0; i < kRing; ++i) {
-        TSharedObject* packet = delivered(model, n, i % kPacketsPerFrame == 0 ? 0 : 1);
-        auto* block = static_cast<unsigned char*>(smd_get(packet->smd_handle()));
-        ring.push_back({packet, block + SMD_PREFIX_BYTES + offsetof(MediaFrameHeader, rtp_seq)});
+        ring.push_back(delivered(model, n, 0));
+        headers.push_back(static_cast<unsigned char*>(smd_get(ring.back()->smd_handle())) + SMD_PREFIX_BYTES);
     }
-    uint16_t next_seq = 0;
-    auto feed_one = [&](long i) {
-        Slot& slot = ring[static_cast<size_t>(i % kRing)];
-        TSharedObject* frame = nullptr;
-        feed_maker(maker, 1, slot.packet, &frame, 0);
-        if (frame) frame->release();
-        const uint16_t seq = static_cast<uint16_t>(next_seq + kRing);
-        std::memcpy(slot.seq, &seq, sizeof seq);
-        ++next_seq;
+    auto prepare = [&](long feed) {
+        unsigned char* h = headers[static_cast<size_t>(feed % kRing)];
+        const uint16_t seq = static_cast<uint16_t>(feed);
+        const int32_t index = static_cast<int32_t>(feed % kPacketsPerFrame);
+        const uint8_t nal_start = index == 0;
+        std::memcpy(h + offsetof(MediaFrameHeader, rtp_seq), &seq, sizeof seq);
+        std::memcpy(h + offsetof(MediaFrameHeader, packet_index), &index, sizeof index);
+        std::memcpy(h + offsetof(MediaFrameHeader, nal_start), &nal_start, sizeof nal_start);
     };
-    for (int i = 0; i < kRing; ++i) std::memcpy(ring[static_cast<size_t>(i)].seq, &i, sizeof next_seq);
-    long i = 0;
-    for (; i < 4 * kRing; ++i) feed_one(i);  // warm the pool
+    auto feed_one = [&](long feed) {
+        TSharedObject* frame = nullptr;
+        feed_maker(maker, 1, ring[static_cast<size_t>(feed % kRing)], &frame, 0);
+        if (frame) frame->release();
+        prepare(feed + kRing);
+    };
+    for (long i = 0; i < kRing; ++i) prepare(i);
+    long feed = 0;
+    for (; feed < 4 * kPacketsPerFrame; ++feed) feed_one(feed);  // warm the pool
 
     const long long blocks_before = smd_stats().blocks_created;
     const long long allocations_before = allocations.load();
-    for (auto _ : state) feed_one(i++);
+    for (auto _ : state) feed_one(feed++);
     state.counters["allocs_per_packet"] =
         static_cast<double>(allocations.load() - allocations_before) / static_cast<double>(state.iterations());
     state.counters["new_blocks"] = static_cast<double>(smd_stats().blocks_created - blocks_before);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 
-    for (Slot& slot : ring) {
-        smd_put(slot.packet->smd_handle(), slot.seq - SMD_PREFIX_BYTES - offsetof(MediaFrameHeader, rtp_seq));
-        slot.packet->release();
+    for (int i = 0; i < kRing; ++i) {
+        smd_put(ring[static_cast<size_t>(i)]->smd_handle(), headers[static_cast<size_t>(i)] - SMD_PREFIX_BYTES);
+        ring[static_cast<size_t>(i)]->release();
     }
     delete_media_frame_maker(maker);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "host/delivered_packet.h"
 #include "host/frame_group_builder.h"
 #include "pelco/media_frame_header.h"
 
@@ -26,7 +27,7 @@ public:
 
     // framegroup::kTakeIn when the packet is taken in; otherwise the result
     // its feed answers.
-    int check_sequence(const MediaFrameHeader& header, TSharedObject** out);
+    int check_sequence(const DeliveredPacket& packet, TSharedObject** out);
 
     bool started = false;                     // a key unit has opened the first frame
     MediaFrameHeader* frame_header = nullptr;  // in the block of the packet fed last; never read in place
@@ -52,7 +53,7 @@ public:
     int get_size_info(int& width, int& height) override;
     void reset() override;
 
-    int check_sequence(const MediaFrameHeader& header, TSharedObject** out);
+    int check_sequence(const DeliveredPacket& packet, TSharedObject** out);
 
     bool started = false;
     MediaFrameHeader* frame_header = nullptr;

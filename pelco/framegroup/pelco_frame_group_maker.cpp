@@ -84,11 +84,10 @@ int TPelcoMediaFrameGroupMaker::proc_feed_data(unsigned long long stream, TShare
             read_header_field(block, block_len, offsetof(MediaFrameHeader, rec_file_fmt), &rec_file_fmt);
             r = video_builder()->feed_data(packet, out, kHeaderBytes);
         } else if (stream == kStreamAudio) {
-            DeliveredPacket p;
-            if (read_delivered_packet(block, block_len, &p)) {
-                char* fcc = get_fcc(get_audio_type(&p.header));
-                r = audio_builder->TCanonicalAudioFrameGroupBuilder::feed_data(packet, out, fcc);
-            }
+            MediaFrameHeader header;
+            std::memcpy(&header, static_cast<unsigned char*>(block) + MEDIA_HEADER_OFFSET, sizeof header);
+            char* fcc = get_fcc(get_audio_type(&header));
+            r = audio_builder->TCanonicalAudioFrameGroupBuilder::feed_data(packet, out, fcc);
         }
     }
     smd_put(handle, block);

@@ -20,7 +20,7 @@ int TPelcoMpeg4MediaFrameGroupBuilder::do_feed_data(TSharedObject* packet, TShar
 // ends the frame; numbering resumes from the packet that showed the gap, so
 // the stream recovers at its next unit start (the MPEG-4 path never marks
 // NAL starts, and would otherwise wait for a number that never comes).
-int TPelcoMpeg4MediaFrameGroupBuilder::check_sequence(const MediaFrameHeader& h,
+int TPelcoMpeg4MediaFrameGroupBuilder::check_sequence(const DeliveredPacket& h,
                                                                      TSharedObject** out) {
     if (h.rtp_seq == framegroup::next_seq(last_seq) || h.nal_start) return framegroup::kTakeIn;
     last_seq = h.rtp_seq;

@@ -21,7 +21,7 @@ int TrtspMediaFrameGroupBuilder::do_feed_data(TSharedObject* packet, TSharedObje
 // A key packet is usable whatever was lost before it, and a repeated number
 // loses nothing. Only H.264 is cut at a gap: the rest of a damaged slice is
 // of no use to a decoder, while the other codecs' frames are kept.
-int TrtspMediaFrameGroupBuilder::check_sequence(const MediaFrameHeader& h, TSharedObject** out) {
+int TrtspMediaFrameGroupBuilder::check_sequence(const DeliveredPacket& h, TSharedObject** out) {
     if (h.rtp_seq == framegroup::next_seq(last_seq) || h.rtp_seq == last_seq || h.key_frame) return framegroup::kTakeIn;
     log_Console("ch-%d stream out-of-rtp-seq=(%d,%d)", channel(), last_seq, h.rtp_seq);
     if (std::strncmp(h.fcc, FCC_H264, sizeof h.fcc) != 0) return framegroup::kTakeIn;

@@ -49,7 +49,7 @@ int flush_after_gap(Builder& b, TSharedObject** out) {
 template <class Builder>
 int start_frame(Builder& b, TSharedObject* packet, TSharedObject** out, DeliveredPacket& p, int frame_type) {
     b.get_packed_frame_object_and_reset(out);
-    b.create_packed_frame_object(p.block_word, p.header.umsid, frame_type, nullptr, kMediaHeaderBytes, p.header.fcc);
+    b.create_packed_frame_object(p.block_word, p.umsid, frame_type, nullptr, kMediaHeaderBytes, p.fcc);
     b.add_pkt_object_to_frame(packet, p.payload_bytes);
     return *out ? 0 : ERR_NO_FRAME;
 }
@@ -73,7 +73,7 @@ template <class Builder>
 int group_packet(Builder& b, TSharedObject* packet, TSharedObject** out) {
     DeliveredPacket p;
     if (!read_delivered_packet(b.smd_block, b.smd_block_bytes, &p)) return ERR_NO_FRAME;
-    const MediaFrameHeader& h = p.header;
+    const DeliveredPacket& h = p;
     b.width = h.width;
     b.height = h.height;
     if (b.started) {
