@@ -35,6 +35,9 @@ struct Slot {
     unsigned char* memory = nullptr;
     int capacity = 0;
     int size_class = 0;
+    // The object that owns the block lives with it, so that making a packet
+    // or a frame takes one trip to the pool, not two.
+    alignas(8) unsigned char object[SMD_OBJECT_STORAGE_BYTES];
 };
 
 int size_class_of(int bytes) {
@@ -66,7 +69,6 @@ public:
         Slot& s = slot_at(index);
         std::memset(s.memory, 0, SMD_PREFIX_BYTES);
         s.refs.store(1, std::memory_order_release);
-        in_use_.fetch_add(1, std::memory_order_relaxed);
         return handle_of(index, s);
     }
 
@@ -98,14 +100,19 @@ public:
             s->refs.fetch_add(1, std::memory_order_acq_rel);
             return;
         }
-        s->generation.fetch_add(1, std::memory_order_acq_rel);
-        in_use_.fetch_sub(1, std::memory_order_relaxed);
+        // Only the thread that dropped the last reference writes the generation.
+        s->generation.store(s->generation.load(std::memory_order_relaxed) + 1, std::memory_order_release);
         std::lock_guard<std::mutex> lock(mutex_);
         free_[s->size_class].push_back(static_cast<int>(handle & kIndexMask));
     }
 
+    // Counted when asked rather than kept up to date, which would cost every
+    // allocation and release an atomic operation.
     smd_stats_st stats() const {
-        return {in_use_.load(std::memory_order_relaxed), created_.load(std::memory_order_relaxed)};
+        std::lock_guard<std::mutex> lock(mutex_);
+        long long in_use = 0;
+        for (int i = 0; i < slot_count_; ++i) in_use += slot_at(i).refs.load(std::memory_order_acquire) > 0;
+        return {in_use, created_.load(std::memory_order_relaxed)};
     }
 
 private:
@@ -145,7 +152,6 @@ private:
     std::atomic<Slot*> chunks_[kMaxChunks];
     int slot_count_ = 0;
     std::vector<int> free_[kClasses];
-    std::atomic<long long> in_use_{0};
     std::atomic<long long> created_{0};
 };
 
@@ -181,4 +187,9 @@ unsigned char* smd_address(long long handle, int* length) {
     const Slot* s = BlockPool::instance().find(handle);
     *length = s ? s->capacity : 0;
     return s ? s->memory : nullptr;
+}
+
+void* smd_object_storage(long long handle) {
+    Slot* s = BlockPool::instance().find(handle);
+    return s ? s->object : nullptr;
 }

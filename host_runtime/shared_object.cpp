@@ -1,52 +1,31 @@
-// TSharedObject: objects come from a free list and go back to it, so that a
-// warm recorder allocates nothing per packet.
+// TSharedObject: an object with a block lives in room its block keeps for it,
+// so a warm recorder allocates nothing per packet and makes each object in
+// one trip to the pool.
 #include "host/shared_object.h"
 
 #include <cstddef>
 #include <cstring>
-#include <mutex>
-#include <vector>
+#include <new>
 
 #include "host/shared_memory.h"
-
-struct SharedObjectLayout {
-    static_assert(offsetof(TSharedObject, smd_handle_) == 8, "the handle is the second 64-bit word");
-};
+#include "host_runtime/shared_memory_internal.h"
 
 namespace {
 
-constexpr size_t kFreeObjectsReserve = 4096;
-
-class ObjectFreeList {
-public:
-    static ObjectFreeList& instance() {
-        static ObjectFreeList* list = new ObjectFreeList;  // outlives static objects at exit
-        return *list;
-    }
-    void* take() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (free_.empty()) return nullptr;
-        void* p = free_.back();
-        free_.pop_back();
-        return p;
-    }
-    void give(void* p) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        free_.push_back(p);
-    }
-
-private:
-    ObjectFreeList() { free_.reserve(kFreeObjectsReserve); }
-    std::mutex mutex_;
-    std::vector<void*> free_;
-};
+enum ObjectKind { kOnHeap = 0, kInBlock = 1 };
 
 }  // namespace
 
+struct SharedObjectLayout {
+    static_assert(offsetof(TSharedObject, smd_handle_) == 8, "the handle is the second 64-bit word");
+    static_assert(sizeof(TSharedObject) <= SMD_OBJECT_STORAGE_BYTES, "an object fits the room its block keeps");
+    static_assert(alignof(TSharedObject) <= 8, "and its alignment");
+};
+
 TSharedObject* TSharedObject::create_without_block() {
-    void* place = ObjectFreeList::instance().take();
-    if (!place) place = ::operator new(sizeof(TSharedObject));
-    TSharedObject* object = new (place) TSharedObject;
+    TSharedObject* object = new (std::nothrow) TSharedObject;
+    if (!object) return nullptr;
+    object->kind_ = kOnHeap;
     object->refs_.store(1, std::memory_order_release);
     return object;
 }
@@ -54,8 +33,10 @@ TSharedObject* TSharedObject::create_without_block() {
 TSharedObject* TSharedObject::create(int bytes) {
     const long long handle = smd_alloc(bytes);
     if (handle < 0) return nullptr;
-    TSharedObject* object = create_without_block();
+    TSharedObject* object = new (smd_object_storage(handle)) TSharedObject;
+    object->kind_ = kInBlock;
     object->smd_handle_ = handle;
+    object->refs_.store(1, std::memory_order_release);
     return object;
 }
 
@@ -76,7 +57,12 @@ void TSharedObject::add_ref() { refs_.fetch_add(1, std::memory_order_relaxed); }
 
 void TSharedObject::release() {
     if (refs_.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-    if (smd_handle_ >= 0) smd_release(smd_handle_);
+    if (kind_ == kOnHeap) {
+        delete this;
+        return;
+    }
+    // The room goes back to the pool with the block: leave it before releasing.
+    const long long handle = smd_handle_;
     this->~TSharedObject();
-    ObjectFreeList::instance().give(this);
+    smd_release(handle);
 }
