@@ -21,6 +21,9 @@ int h264_decode_seq_parameter_set(unsigned char* sps, int len, int& width, int& 
     return 0;
 }
 
+static_assert(media::mpeg4::kMaxVolHeaderBytes <= NVR_MPEG4_VOL_MAX_BYTES,
+              "the decoder stays within what callers of nvr_mpeg4_get_resolution provide");
+
 int nvr_mpeg4_get_resolution(unsigned char* vol, int& width, int& height) {
     // The caller gives no length: the decoder stops at the height field, which
     // lies within the header's fixed maximum size.

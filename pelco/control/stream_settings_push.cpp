@@ -22,7 +22,7 @@ bool frame_rate_only_model(int model) { return model == 2 || model == 4; }
 // Models 3, 5 and 6 save a fixed bit rate, so that is what they compare with.
 bool fixed_bit_rate_model(int model) { return model == 3 || model == 5 || model == 6; }
 
-Verdict compare_encoding(const TPelcoMediaSource& src, const ns1__Setting& s) {
+Verdict compare_encoding(const TPelcoMediaSource& src, const ns1__Setting& s, int) {
     if (!s.stringValue) return Verdict::NotCompared;
     int ch = src.nvr_channel_id;
     log_Debug("pelco(%d) old codec = %s", ch, s.stringValue->c_str());
@@ -36,7 +36,7 @@ Verdict compare_encoding(const TPelcoMediaSource& src, const ns1__Setting& s) {
     return Verdict::Differs;
 }
 
-Verdict compare_frame_rate(const TPelcoMediaSource& src, const ns1__Setting& s) {
+Verdict compare_frame_rate(const TPelcoMediaSource& src, const ns1__Setting& s, int) {
     if (!s.decimalValue) return Verdict::NotCompared;
     int ch = src.nvr_channel_id;
     log_Debug("pelco(%d) old frame rate=%s", ch, s.decimalValue->c_str());
@@ -51,7 +51,7 @@ Verdict compare_frame_rate(const TPelcoMediaSource& src, const ns1__Setting& s) 
     return Verdict::Differs;
 }
 
-Verdict compare_resolution(const TPelcoMediaSource& src, const ns1__Setting& s) {
+Verdict compare_resolution(const TPelcoMediaSource& src, const ns1__Setting& s, int) {
     if (!s.resolutionValue) return Verdict::NotCompared;
     int ch = src.nvr_channel_id;
     log_Debug("pelco(%d) old resolution = %dx%d", ch, s.resolutionValue->width, s.resolutionValue->height);
@@ -93,7 +93,7 @@ Verdict compare_bit_rate(const TPelcoMediaSource& src, const ns1__Setting& s, in
     return Verdict::Differs;
 }
 
-Verdict compare_gop(const TPelcoMediaSource& src, const ns1__Setting& s) {
+Verdict compare_gop(const TPelcoMediaSource& src, const ns1__Setting& s, int) {
     if (!s.intValue) return Verdict::NotCompared;
     int ch = src.nvr_channel_id;
     const int32_t old = static_cast<int32_t>(*s.intValue);
@@ -108,12 +108,20 @@ Verdict compare_gop(const TPelcoMediaSource& src, const ns1__Setting& s) {
     return Verdict::Differs;
 }
 
+struct Comparison {
+    const char* name;
+    Verdict (*compare)(const TPelcoMediaSource&, const ns1__Setting&, int model);
+};
+
+// The camera settings the push keeps equal to the host's configuration.
+constexpr Comparison kComparisons[] = {
+    {"encoding", compare_encoding}, {"framerate", compare_frame_rate}, {"resolution", compare_resolution},
+    {"bitrate", compare_bit_rate},  {"gop", compare_gop},
+};
+
 Verdict compare_setting(const TPelcoMediaSource& src, const ns1__Setting& s, int model) {
-    if (s.name == "encoding") return compare_encoding(src, s);
-    if (s.name == "framerate") return compare_frame_rate(src, s);
-    if (s.name == "resolution") return compare_resolution(src, s);
-    if (s.name == "bitrate") return compare_bit_rate(src, s, model);
-    if (s.name == "gop") return compare_gop(src, s);
+    for (const auto& c : kComparisons)
+        if (s.name == c.name) return c.compare(src, s, model);
     return Verdict::NotCompared;
 }
 

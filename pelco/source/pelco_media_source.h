@@ -84,6 +84,11 @@ public:
     // Host stream session (models 2 to 6).
     int createRTSPconnection();
 
+    // Read path: one packet of the own RTP path, and its two depacketisers.
+    int read_rtp_stream(bool video, unsigned char* out, int cap);
+    int process_h264_packet(unsigned char* in, int n, unsigned char* out, int cap);
+    int process_mpeg4_packet(unsigned char* in, int n, unsigned char* out, int cap);
+
     // Stream settings push.
     int set_video_config();
     int get_old_setting(StreamConfiguration& client, bool& changed);

@@ -6,7 +6,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -67,23 +66,50 @@ void configure(TPelcoMediaSource& src, int model, int port, int channel, const H
     src.video_quality = codes.video_quality;
 }
 
+// Text between open and close after from, "" when absent; from moves past close.
+std::string between(const std::string& text, const std::string& open, const std::string& close, size_t& from) {
+    size_t a = text.find(open, from);
+    if (a == std::string::npos) return from = std::string::npos, "";
+    a += open.size();
+    size_t b = text.find(close, a);
+    if (b == std::string::npos) return from = std::string::npos, "";
+    from = b + close.size();
+    return text.substr(a, b - a);
+}
+
+// "name=value" of one <setting> body: the value member's text, WxH for a resolution.
+std::string describe_setting(const std::string& setting) {
+    size_t at = 0;
+    std::string out = between(setting, "<name>", "</name>", at) + "=";
+    std::string rest = setting.substr(at);
+    if (rest.rfind("<resolutionValue>", 0) == 0) {
+        size_t r = 0;
+        std::string w = between(rest, "<width>", "</width>", r);
+        return out + w + "x" + between(rest, "<height>", "</height>", r);
+    }
+    size_t tag_end = rest.find('>');
+    if (rest.size() < 2 || tag_end == std::string::npos || rest[tag_end - 1] == '/') return out;
+    std::string tag = rest.substr(1, tag_end - 1);
+    size_t v = 0;
+    return out + between(rest, "<" + tag + ">", "</" + tag + ">", v);
+}
+
 // "0:name=value,...|1:..." for the list of a SaveAllSettings request body.
 std::string describe_saved_list(const std::string& body) {
-    static const std::regex entry_re("<streamIDSettings><stream><type>video</type><id>(\\d+)</id></stream><settings>(.*?)</settings></streamIDSettings>");
-    static const std::regex setting_re(
-        "<setting><name>([^<]*)</name>(?:<resolutionValue><width>(\\d+)</width><height>(\\d+)</height></resolutionValue>|<(\\w+)>([^<]*)</\\4>|<(\\w+)/>)</setting>");
     std::string out;
-    for (std::sregex_iterator e(body.begin(), body.end(), entry_re), end; e != end; ++e) {
+    size_t at = 0;
+    while (at != std::string::npos) {
+        std::string entry = between(body, "<streamIDSettings>", "</streamIDSettings>", at);
+        if (at == std::string::npos) break;
+        size_t e = 0;
         if (!out.empty()) out += "|";
-        out += (*e)[1].str() + ":";
-        std::string settings = (*e)[2].str();
+        out += between(entry, "<id>", "</id>", e) + ":";
         bool first = true;
-        for (std::sregex_iterator s(settings.begin(), settings.end(), setting_re); s != end; ++s) {
-            out += first ? "" : ",";
+        while (e != std::string::npos) {
+            std::string setting = between(entry, "<setting>", "</setting>", e);
+            if (e == std::string::npos) break;
+            out += (first ? "" : ",") + describe_setting(setting);
             first = false;
-            out += (*s)[1].str() + "=";
-            if ((*s)[2].matched) out += (*s)[2].str() + "x" + (*s)[3].str();
-            else if ((*s)[5].matched) out += (*s)[5].str();
         }
     }
     return out;
@@ -167,6 +193,7 @@ const PushCase kPushCases[] = {
      nullptr, {"pelco(%d) bitrate option:"}, {"pelco(%d) old codec = ", "pelco(%d) max bitrate=0, min bitrate=0"}},
     {"ThousandsOfSettings", {0}, "camera_h264_1080p30.state", "many-settings=5000", kDefault, 0, 2, 0, nullptr,
      {"setting size = 5006"}, {}},
+    {"SlowCameraIsWaitedFor", {0}, "camera_h264_1080p30.state", "slow=1", kDefault, 0, 2, 0, nullptr, {}, {}},
     {"AnswerWithoutResult", {0}, "camera_h264_1080p30.state", "no-result=GetCurrentConfiguration:1", kDefault, 0, 2,
      0, nullptr, {"TPelcoMediaSource::get_old_setting setting_size fail"}, {"pelco(%d) option_size = 2"}},
     {"SoapFaultOnQuery", {0, 2}, "camera_h264_1080p30.state", "soap-fault", kDefault, -1, 1, 0, nullptr,

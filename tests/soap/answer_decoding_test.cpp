@@ -2,6 +2,8 @@
 // from tests/data/soap/, served by camsim as they stand.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "camera_soap/camera_client.h"
 #include "pelco/control/soap_client_setup.h"
 #include "tests/support/camsim_process.h"
@@ -58,5 +60,29 @@ TEST_P(AnswerDecoding, Query) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, AnswerDecoding, ::testing::ValuesIn(kDecodeCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A camera that takes the request and never answers fails the call once the
+// receive time-out has passed (shortened here; the driver's is 20 s).
+TEST(AnswerTimeout, SilentCameraFailsAfterReceiveTimeout) {
+    testsupport::CamsimProcess camsim({"--clip", testsupport::test_data("clip_h264.264"), "--fault", "hang"});
+    ASSERT_TRUE(camsim.running());
+    StreamConfiguration client;
+    char endpoint[PELCO_ENDPOINT_SIZE];
+    ASSERT_TRUE(prepare_soap_client(client, endpoint, "http://%s:%d/control/StreamConfiguration-1", "127.0.0.1",
+                                    camsim.http_port()));
+    client.soap->recv_timeout = 1;
+    _ns1__GetCurrentConfiguration request;
+    request.soap_default(nullptr);
+    _ns1__GetCurrentConfigurationResponse response;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_NE(client.__ns1__GetCurrentConfiguration(&request, &response), SOAP_OK);
+    auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(900));
+    EXPECT_LT(waited, std::chrono::seconds(10));
+}
 
 }  // namespace

@@ -153,7 +153,7 @@ struct WireCase {
     const char* path;
     const char* action;
     const char* body_element;  // the request element as it must appear in the body
-    bool answered = true;      // camsim refuses a save without a list
+    bool answered = true;      // camsim refuses a save without a list and unknown scripts
 };
 
 void PrintTo(const WireCase& c, std::ostream* os) { *os << c.name; }
@@ -182,7 +182,7 @@ const WireCase kWireCases[] = {
      "<ns8:QueryScripts><scriptQuery></scriptQuery></ns8:QueryScripts>"},
     {"ScriptNameEscaped", execute_script, "/control/ScriptControl-1",
      "urn:schemas-pelco-com:service:ScriptControl:1#ExecuteScript",
-     "<ns8:ExecuteScript><scriptName>PRESET3&lt;&amp;&gt;</scriptName></ns8:ExecuteScript>"},
+     "<ns8:ExecuteScript><scriptName>PRESET3&lt;&amp;&gt;</scriptName></ns8:ExecuteScript>", false},
 };
 
 class WireFormat : public ::testing::TestWithParam<WireCase> {
@@ -218,6 +218,9 @@ TEST_P(WireFormat, RequestAsSent) {
         ASSERT_NE(found, std::string::npos) << ns << " missing or out of order in " << r.body;
         at = found;
     }
+    const std::string tail = "</SOAP-ENV:Envelope>\r\n";
+    ASSERT_GE(r.body.size(), tail.size());
+    EXPECT_EQ(r.body.substr(r.body.size() - tail.size()), tail);
     EXPECT_EQ(r.body.find("SOAP-ENV:Header"), std::string::npos);
     EXPECT_EQ(r.body.find("encodingStyle"), std::string::npos);
     EXPECT_EQ(r.body.find("xsi:type"), std::string::npos);

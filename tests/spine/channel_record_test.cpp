@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +14,17 @@
 #include "tests/support/temp_dir.h"
 
 namespace {
+
+// "[YYYY-MM-DD hh:mm:ss.uuuuuu" and a line feed: '#' stands for a digit.
+bool is_time_stamp(const std::string& text) {
+    static const std::string kShape = "[####-##-## ##:##:##.######\n";
+    if (text.size() != kShape.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        bool ok = kShape[i] == '#' ? (text[i] >= '0' && text[i] <= '9') : text[i] == kShape[i];
+        if (!ok) return false;
+    }
+    return true;
+}
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -52,7 +62,6 @@ const RecordCase kRecordCases[] = {
 };
 
 TEST_F(ChannelRecord, LineLayoutByStreamAndMode) {
-    const std::regex time_stamp(R"(\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{6}\n)");
     int channel = 100;
     for (const RecordCase& c : kRecordCases) {
         ++channel;
@@ -61,7 +70,7 @@ TEST_F(ChannelRecord, LineLayoutByStreamAndMode) {
         std::string prefix = c.prefix;
         ASSERT_EQ(line.compare(0, prefix.size(), prefix), 0) << line;
         EXPECT_EQ(line.substr(prefix.size(), 25), std::string(25, ' ')) << line;
-        EXPECT_TRUE(std::regex_match(line.substr(prefix.size() + 25), time_stamp)) << line;
+        EXPECT_TRUE(is_time_stamp(line.substr(prefix.size() + 25))) << line;
         EXPECT_EQ(line.size(), prefix.size() + 25 + 28) << line;
     }
 }

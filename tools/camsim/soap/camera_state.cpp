@@ -105,6 +105,7 @@ CameraState::CameraState() {
     };
     streams_[1] = {text_setting("descriptiveName", StreamSetting::Kind::String, "")};
     options_ = {{"bitrate", true, 50000, 8000000}, {"gop", true, 1, 150}};
+    scripts_ = {{"PRESET1", true, "Entrance"}, {"PRESET2", true, "Car park"}};
 }
 
 bool CameraState::load(const std::string& path, std::string& error) {
@@ -115,6 +116,8 @@ bool CameraState::load(const std::string& path, std::string& error) {
     }
     std::map<int, std::vector<StreamSetting>> streams;
     std::vector<IntRangeOption> options;
+    std::vector<CameraScript> scripts;
+    int max_entries = -1;
     std::string line;
     for (int number = 1; std::getline(file, line); ++number) {
         std::istringstream in(line);
@@ -130,6 +133,15 @@ bool CameraState::load(const std::string& path, std::string& error) {
             int id = 0;  // declares a stream, possibly without settings
             ok = static_cast<bool>(in >> id);
             if (ok) streams[id];
+        } else if (word == "script") {
+            // "script NAME [DESCRIPTION...]": no description text, no element.
+            CameraScript script;
+            ok = static_cast<bool>(in >> script.name);
+            in >> std::ws;
+            script.has_description = static_cast<bool>(std::getline(in, script.description));
+            if (ok) scripts.push_back(script);
+        } else if (word == "script-max-entries") {
+            ok = static_cast<bool>(in >> max_entries);
         } else if (word == "option") {
             IntRangeOption o;
             ok = parse_option(in, o);
@@ -143,6 +155,8 @@ bool CameraState::load(const std::string& path, std::string& error) {
     std::lock_guard<std::mutex> lock(mutex_);
     streams_ = std::move(streams);
     options_ = std::move(options);
+    scripts_ = std::move(scripts);
+    max_entries_ = max_entries;
     return true;
 }
 
@@ -183,6 +197,52 @@ void CameraState::save_stream(int id, const std::vector<StreamSetting>& settings
 int CameraState::save_count() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return saves_;
+}
+
+}  // namespace camsim
+
+namespace camsim {
+
+std::vector<CameraScript> CameraState::scripts() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return scripts_;
+}
+
+int CameraState::max_entries() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return max_entries_ >= 0 ? max_entries_ : static_cast<int>(scripts_.size());
+}
+
+bool CameraState::execute_script(const std::string& name) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& s : scripts_) {
+        if (s.name == name) {
+            ptz_.last_script = name;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CameraState::set_velocity(int pan, int tilt) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ptz_.pan_velocity = pan;
+    ptz_.tilt_velocity = tilt;
+}
+
+void CameraState::set_zoom(unsigned int in_out) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ptz_.zoom = in_out;
+}
+
+void CameraState::set_focus(unsigned int near_far) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ptz_.focus = near_far;
+}
+
+PtzState CameraState::ptz() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return ptz_;
 }
 
 }  // namespace camsim

@@ -27,6 +27,22 @@ struct IntRangeOption {
     int max_value = 0;
 };
 
+// A camera script; presets are the scripts the camera lists.
+struct CameraScript {
+    std::string name;
+    bool has_description = false;
+    std::string description;
+};
+
+// Where the last PTZ and lens requests left the camera.
+struct PtzState {
+    int pan_velocity = 0;
+    int tilt_velocity = 0;
+    unsigned int zoom = 0;
+    unsigned int focus = 0;
+    std::string last_script;
+};
+
 class CameraState {
 public:
     // A camera that streams H.264 1080p at 30 fps with an empty second stream.
@@ -45,11 +61,24 @@ public:
 
     int save_count() const;
 
+    std::vector<CameraScript> scripts() const;
+    // The maxEntries the camera answers: its script count unless the state sets one.
+    int max_entries() const;
+    // False when the camera has no script of that name.
+    bool execute_script(const std::string& name);
+    void set_velocity(int pan, int tilt);
+    void set_zoom(unsigned int in_out);
+    void set_focus(unsigned int near_far);
+    PtzState ptz() const;
+
 private:
     mutable std::mutex mutex_;
     std::map<int, std::vector<StreamSetting>> streams_;
     std::vector<IntRangeOption> options_;
     int saves_ = 0;
+    std::vector<CameraScript> scripts_;
+    int max_entries_ = -1;
+    PtzState ptz_;
 };
 
 }  // namespace camsim

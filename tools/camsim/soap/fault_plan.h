@@ -15,6 +15,8 @@
 //   slow=S            wait S seconds before every answer
 //   many-settings=N   put N settings the driver does not compare in front of
 //                     stream 0's own in every GetCurrentConfiguration answer
+//   many-scripts=N    QueryScripts lists N generated presets (maxEntries N)
+//   long-names=L      every script description is L bytes long
 #pragma once
 
 #include <map>
@@ -35,6 +37,8 @@ public:
 
     double slow_seconds() const { return options_.fault_number("slow", 0); }
     int many_settings() const { return static_cast<int>(options_.fault_number("many-settings", 0)); }
+    int many_scripts() const { return static_cast<int>(options_.fault_number("many-scripts", 0)); }
+    int long_names() const { return static_cast<int>(options_.fault_number("long-names", 0)); }
 
 private:
     const Options& options_;

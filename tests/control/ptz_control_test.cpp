@@ -1,0 +1,373 @@
+// Control commands and PTZ actions round-tripping through a real simulated
+// camera: command tree in, SOAP requests camsim received, answer tree out.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "host/media_helpers.h"
+#include "host/xmltree.h"
+#include "pelco/control/preset_record.h"
+#include "pelco/control/ptz_cgi_table.h"
+#include "pelco/control/storage_estimate.h"
+#include "pelco/source/pelco_media_source.h"
+#include "tests/soap/soap_request_log.h"
+#include "tests/support/camsim_process.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// Channels per test keep the shared preset records of different tests apart.
+int g_next_channel = 100;
+
+struct Camera {
+    testsupport::TempDir dir;
+    std::string log_path = dir.file("requests.log");
+    testsupport::CamsimProcess camsim;
+
+    explicit Camera(const std::string& state = "", const std::string& faults = "")
+        : camsim(arguments(state, faults, dir.file("requests.log"))) {}
+
+    static std::vector<std::string> arguments(const std::string& state, const std::string& faults,
+                                              const std::string& log) {
+        std::vector<std::string> args{"--clip", testsupport::test_data("clip_h264.264"), "--request-log", log};
+        if (!state.empty()) args.insert(args.end(), {"--soap-state", testsupport::test_data("soap/" + state)});
+        if (!faults.empty()) args.insert(args.end(), {"--fault", faults});
+        return args;
+    }
+    std::vector<soaptest::LoggedRequest> requests() const { return soaptest::read_request_log(log_path); }
+};
+
+struct Tree {
+    void** tree;
+    explicit Tree(const std::string& msb_control)
+        : tree(xmltree_parse(("<config><msb_control>" + msb_control + "</msb_control></config>").c_str())) {}
+    ~Tree() { xmltree_free(tree); }
+    Tree(const Tree&) = delete;
+    Tree& operator=(const Tree&) = delete;
+    int get_int(const char* key, int def) { return xmltree_get_int(tree, def, "msb_control", key, nullptr); }
+    std::string get_str(const char* key) {
+        char buffer[1024] = {0};
+        xmltree_get_str(tree, "(absent)", buffer, sizeof buffer, "msb_control", key, nullptr);
+        return buffer;
+    }
+};
+
+std::string ptz_command_tree(int command, const std::string& arg) {
+    return "<command>11</command><ptz_command>" + std::to_string(command) + "</ptz_command><ptz_arg>" + arg +
+           "</ptz_arg>";
+}
+
+void aim(TPelcoMediaSource& src, const Camera& camera, int channel, int model = 0) {
+    src.umsid = make_long_long(PELCO_VENDOR, model);
+    src.ip_address = "127.0.0.1";
+    src.port = camera.camsim.http_port();
+    src.nvr_channel_id = channel;
+}
+
+std::string with_channel(const char* line, int channel) {
+    std::string text = line;
+    auto at = text.find("%d");
+    if (at != std::string::npos) text.replace(at, 2, std::to_string(channel));
+    return text;
+}
+
+struct Sent {
+    const char* operation;
+    const char* body;  // the request element, as it must appear
+};
+
+struct PtzCase {
+    const char* name;
+    int command;
+    const char* arg;
+    const char* faults;
+    std::vector<Sent> sent;
+    std::vector<const char*> lines;
+};
+
+void PrintTo(const PtzCase& c, std::ostream* os) { *os << c.name; }
+
+Sent velocity(const char* body) { return {"SetVelocity", body}; }
+
+const PtzCase kPtzCases[] = {
+    {"Up", 23, "0", "", {velocity("<velocity><rotation><x>0</x><y>4000</y></rotation></velocity>")},
+     {"pelco(%d): send_ptz_cmd() ptz_command_id=23, ptz_arg=[0]", "pelco(%d): send_ptz_cmd() cmd=0",
+      "PELCO(%d) PanTiltAction: __ns5__SetVelocity()  succ"}},
+    {"EmptyArgumentIsUp", 23, "", "", {velocity("<rotation><x>0</x><y>4000</y></rotation>")}, {}},
+    {"TextArgumentIsUp", 23, "left", "", {velocity("<rotation><x>0</x><y>4000</y></rotation>")}, {}},
+    {"Down", 23, "1", "", {velocity("<rotation><x>0</x><y>-4000</y></rotation>")}, {}},
+    {"Left", 23, "2", "", {velocity("<rotation><x>-6000</x><y>0</y></rotation>")}, {}},
+    {"Right", 23, "3", "", {velocity("<rotation><x>6000</x><y>0</y></rotation>")}, {}},
+    {"UpLeft", 23, "4", "", {velocity("<rotation><x>-6000</x><y>4000</y></rotation>")}, {}},
+    {"UpRight", 23, "5", "", {velocity("<rotation><x>6000</x><y>4000</y></rotation>")}, {}},
+    {"DownLeft", 23, "6", "", {velocity("<rotation><x>-6000</x><y>-4000</y></rotation>")}, {}},
+    {"DownRight", 23, "7", "", {velocity("<rotation><x>6000</x><y>-4000</y></rotation>")}, {}},
+    {"ZoomIn", 23, "8", "", {{"Zoom", "<inOut>2</inOut>"}}, {"PELCO(%d) ZoomAction: __ns7__Zoom()  succ"}},
+    {"ZoomOut", 23, "9", "", {{"Zoom", "<inOut>1</inOut>"}}, {}},
+    {"FocusFarPulse", 23, "10", "", {{"Focus", "<nearFar>1</nearFar>"}, {"Focus", "<nearFar>0</nearFar>"}},
+     {"PELCO(%d) FocusAction: __ns7__Focus()  succ"}},
+    {"FocusNearPulse", 23, "11", "", {{"Focus", "<nearFar>2</nearFar>"}, {"Focus", "<nearFar>0</nearFar>"}}, {}},
+    {"ActionTwelveDoesNothing", 23, "12", "", {}, {"pelco(%d): send_ptz_cmd() cmd=12"}},
+    {"HomeOnlyLogs", 23, "13", "", {}, {"VS_PTZ_HOME"}},
+    {"NegativeActionDoesNothing", 23, "-1", "", {}, {"pelco(%d): send_ptz_cmd() cmd=-1"}},
+    {"StopWithoutArgumentSendsNothing", 24, "", "", {}, {}},
+    {"StopZoomIn", 24, "8", "", {{"Zoom", "<inOut>0</inOut>"}}, {"PELCO(%d) StopZoomAction: __ns7__Zoom()  succ"}},
+    {"StopZoomOut", 24, "9", "", {{"Zoom", "<inOut>0</inOut>"}}, {}},
+    {"StopPan", 24, "2", "", {velocity("<rotation><x>0</x><y>0</y></rotation>")},
+     {"PELCO(%d) StopPanTilt: __ns5__SetVelocity()  succ"}},
+    {"StopOfFocusIsPanTiltStop", 24, "10", "", {velocity("<rotation><x>0</x><y>0</y></rotation>")}, {}},
+    {"FocusFarCommand", 10, "", "", {{"Focus", "<nearFar>1</nearFar>"}, {"Focus", "<nearFar>0</nearFar>"}}, {}},
+    {"FocusNearCommand", 11, "", "", {{"Focus", "<nearFar>2</nearFar>"}, {"Focus", "<nearFar>0</nearFar>"}}, {}},
+    {"RecallFirstPreset", 12, "0", "", {{"ExecuteScript", "<scriptName>PRESET1</scriptName>"}},
+     {"PELCO(%d) GoToPreset: ns8__ExecuteScript()  succ"}},
+    {"RecallSecondPresetWithoutQuery", 12, "1", "", {{"ExecuteScript", "<scriptName>PRESET2</scriptName>"}}, {}},
+    {"RecallMissingPreset", 12, "19", "", {{"ExecuteScript", "<scriptName>PRESET20</scriptName>"}},
+     {"PELCO(%d) GoToPreset: ns8__ExecuteScript()  failure"}},
+    {"RecallPastTheTable", 12, "20", "", {}, {"pelco(%d): send_ptz_cmd() preset 20 outside 0..19"}},
+    {"RecallNegative", 12, "-1", "", {}, {"pelco(%d): send_ptz_cmd() preset -1 outside 0..19"}},
+    {"UnknownCommand", 99, "1", "", {}, {"pelco(%d): send_ptz_cmd() ptz_command_id=99, ptz_arg=[1]"}},
+    {"PanTiltFault", 23, "0", "soap-fault", {velocity("<rotation><x>0</x><y>4000</y></rotation>")},
+     {"PELCO(%d) PanTiltAction: __ns5__SetVelocity()  failure"}},
+    {"ZoomFault", 24, "8", "soap-fault", {{"Zoom", "<inOut>0</inOut>"}},
+     {"PELCO(%d) StopZoomAction: __ns7__Zoom()  failure"}},
+    {"FailedFocusSendsNoStop", 10, "", "soap-fault", {{"Focus", "<nearFar>1</nearFar>"}},
+     {"PELCO(%d) FocusAction: __ns7__Focus()  failure"}},
+    {"RecallFault", 12, "0", "soap-fault", {{"ExecuteScript", "<scriptName>PRESET1</scriptName>"}},
+     {"PELCO(%d) GoToPreset: ns8__ExecuteScript()  failure"}},
+};
+
+class PtzCommands : public ::testing::TestWithParam<PtzCase> {};
+
+TEST_P(PtzCommands, RoundTrip) {
+    const PtzCase& c = GetParam();
+    Camera camera("", c.faults);
+    ASSERT_TRUE(camera.camsim.running());
+    const int channel = g_next_channel++;
+    testsupport::LogCapture log;
+    Tree tree(ptz_command_tree(c.command, c.arg));
+    TPelcoMediaSource src;
+    aim(src, camera, channel);
+    EXPECT_EQ(src.Control(tree.tree), 0);
+    EXPECT_EQ(tree.get_int("ptz_result", -99), 0);
+    auto requests = camera.requests();
+    ASSERT_EQ(requests.size(), c.sent.size());
+    for (size_t i = 0; i < requests.size(); ++i) {
+        EXPECT_EQ(requests[i].operation(), c.sent[i].operation);
+        EXPECT_NE(requests[i].body.find(c.sent[i].body), std::string::npos) << requests[i].body;
+    }
+    for (const char* line : c.lines) EXPECT_TRUE(log.contains(with_channel(line, channel))) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, PtzCommands, ::testing::ValuesIn(kPtzCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PtzActions, UnreachableCameraStillAnswersZero) {
+    TPelcoMediaSource src;
+    src.ip_address = "127.0.0.1";
+    src.port = 1;  // nothing listens on a privileged port here
+    src.nvr_channel_id = 7;
+    testsupport::LogCapture log;
+    EXPECT_EQ(src.PanTiltAction(true, true, true, true), 0);
+    EXPECT_EQ(src.StopPanTilt(), 0);
+    EXPECT_EQ(src.ZoomAction(2), 0);
+    EXPECT_EQ(src.StopZoomAction(), 0);
+    EXPECT_EQ(src.FocusAction(1), 0);
+    EXPECT_EQ(src.GoToPreset(0), 0);
+    EXPECT_TRUE(log.contains("PELCO(7) GoToPreset: ns8__ExecuteScript()  failure"));
+    EXPECT_TRUE(log.contains("PELCO(7) FocusAction: __ns7__Focus()  failure"));
+}
+
+// ---- preset table (command 15) ----
+
+std::string hex(const std::string& bytes) {
+    std::string out;
+    char b[3];
+    for (unsigned char c : bytes) {
+        std::snprintf(b, sizeof b, "%02X", c);
+        out += b;
+    }
+    return out;
+}
+
+std::string query_presets(const Camera& camera, int channel) {
+    Tree tree(ptz_command_tree(15, ""));
+    TPelcoMediaSource src;
+    aim(src, camera, channel);
+    src.Control(tree.tree);
+    return tree.get_str("ptz_result");
+}
+
+struct PresetCase {
+    const char* name;
+    const char* state;
+    const char* faults;
+    std::string table;
+};
+
+void PrintTo(const PresetCase& c, std::ostream* os) { *os << c.name; }
+
+std::string preset(const std::string& name) {
+    char length[8];
+    std::snprintf(length, sizeof length, "%02d", static_cast<int>(name.size()));
+    return length + hex(name);
+}
+
+std::string numbered_presets(int count) {
+    char head[8];
+    std::snprintf(head, sizeof head, "%03d", count);
+    std::string out = head;
+    for (int i = 1; i <= count; ++i) out += preset("preset " + std::to_string(i));
+    return out;
+}
+
+const PresetCase kPresetCases[] = {
+    {"DocumentedExample", "camera_presets_ab_x.state", "", "0020261620158"},
+    {"NoPresets", "camera_no_scripts.state", "", "000"},
+    {"MaxEntriesBelowScripts", "camera_five_presets_max3.state", "", "003" + preset("one") + preset("two") + preset("three")},
+    {"MaxEntriesAboveScripts", "camera_three_presets_max5.state", "", "003" + preset("one") + preset("two") + preset("three")},
+    {"MissingDescriptionAndLatin1Byte", "camera_odd_preset_names.state", "", "002" "00" "04636166E9"},
+    {"TenThousandScriptsGiveTwenty", "", "many-scripts=10000", numbered_presets(20)},
+    {"LongNamesCutToNinetyNine", "camera_presets_ab_x.state", "long-names=1000",
+     "002" + preset(std::string(99, 'n')) + preset(std::string(99, 'n'))},
+    {"WhatDoesNotFitIsLeftOutWhole", "", "many-scripts=25,long-names=1000",
+     "002" + preset(std::string(99, 'n')) + preset(std::string(99, 'n'))},
+};
+
+class PresetTable : public ::testing::TestWithParam<PresetCase> {};
+
+TEST_P(PresetTable, Query) {
+    const PresetCase& c = GetParam();
+    Camera camera(c.state, c.faults);
+    const int channel = g_next_channel++;
+    std::string table = query_presets(camera, channel);
+    EXPECT_EQ(table, c.table);
+    EXPECT_LE(table.size(), 511u);
+    auto requests = camera.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_NE(requests[0].body.find("<ns8:QueryScripts><scriptQuery></scriptQuery></ns8:QueryScripts>"),
+              std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, PresetTable, ::testing::ValuesIn(kPresetCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PresetTableHistory, LaterAnswersReplaceOrKeepTheRecord) {
+    const int channel = g_next_channel++;
+    {
+        Camera five("camera_five_presets_max3.state", "");
+        EXPECT_EQ(query_presets(five, channel), "003" + preset("one") + preset("two") + preset("three"));
+    }
+    {
+        Camera two("camera_two_presets.state", "");
+        EXPECT_EQ(query_presets(two, channel), "002" + preset("one") + preset("two"));
+    }
+    {
+        Camera none("camera_presets_max0.state", "");
+        EXPECT_EQ(query_presets(none, channel), "002" + preset("one") + preset("two"));
+    }
+    EXPECT_EQ(__Pelco_ptz_info[channel].preset_id[2], 2);  // beyond the count, kept from the longer answer
+}
+
+TEST(PresetTableHistory, FailedQueryAnswersEmptyText) {
+    Camera camera("camera_presets_ab_x.state", "soap-fault");
+    const int channel = g_next_channel++;
+    testsupport::LogCapture log;
+    EXPECT_EQ(query_presets(camera, channel), "");
+    EXPECT_TRUE(log.contains(with_channel("pelco(%d) get_pelco_preset_info: _ns8__QueryScripts fail", channel)));
+    EXPECT_TRUE(log.contains(with_channel("pelco(%d): send_ptz_cmd() VS_PTZ_GET_PSET_TAB ret =-1", channel)));
+}
+
+TEST(PresetTableHistory, ChannelWithoutRecordTouchesNothing) {
+    for (int channel : {-1, PELCO_MAX_CHANNELS}) {
+        Camera camera("camera_presets_ab_x.state", "");
+        testsupport::LogCapture log;
+        EXPECT_EQ(query_presets(camera, channel), "000");
+        Tree tree(ptz_command_tree(12, "0"));
+        TPelcoMediaSource src;
+        aim(src, camera, channel);
+        src.Control(tree.tree);
+        EXPECT_TRUE(camera.requests().empty());
+    }
+}
+
+// ---- commands 2 and 3, hooks ----
+
+TEST(ControlCommands, QueryAnswersOnlyTypeZero) {
+    TPelcoMediaSource src;
+    Tree zero("<command>2</command><type>0</type>");
+    src.Control(zero.tree);
+    EXPECT_EQ(zero.get_int("result", -5), 64);
+    Tree one("<command>2</command><type>1</type>");
+    src.Control(one.tree);
+    EXPECT_EQ(one.get_int("result", -5), -5);
+    Tree other("<command>7</command>");
+    EXPECT_EQ(src.Control(other.tree), 0);
+    EXPECT_EQ(other.get_int("result", -5), -5);
+}
+
+struct StorageCase {
+    const char* keys;
+    int fps;         // the frame rate the estimate must use
+    int resolution;
+    int quality;
+    bool audio;
+};
+
+TEST(ControlCommands, StorageEstimateKeys) {
+    const StorageCase cases[] = {
+        {"", 3, 2, 2, false},
+        {"<framerate>0</framerate>", 15, 2, 2, false},
+        {"<framerate>25</framerate><resolution>18</resolution><quality>10</quality>", 25, 18, 10, false},
+        {"<audio>1</audio>", 3, 2, 2, true},
+        {"<audio>2</audio>", 3, 2, 2, false},
+    };
+    TPelcoMediaSource src;
+    src.umsid = make_long_long(PELCO_VENDOR, 3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        Tree tree(std::string("<command>3</command>") + c.keys);
+        src.Control(tree.tree);
+        int size = src.EstimatedVideoFrameSize(src.umsid, c.resolution, c.quality);
+        long long v = 1LL * c.fps * size * 3600 + (c.audio ? 3515 : 0);
+        EXPECT_EQ(tree.get_int("result", -5), static_cast<int>(v / 1024));
+    }
+}
+
+TEST(ControlCommands, StorageEstimateExtremes) {
+    EXPECT_EQ(storage_estimate(30, 1000000, 0), 105468750);  // 32 bits would wrap here
+    EXPECT_EQ(storage_estimate(0, 1000000, 1), 3);
+    EXPECT_EQ(storage_estimate(INT_MAX, INT_MAX, 1), INT_MAX);
+    EXPECT_EQ(storage_estimate(INT_MIN, INT_MAX, 0), INT_MIN);
+    EXPECT_EQ(storage_estimate(1, 1, 0), 3);
+}
+
+TEST(PtzHooks, TablesAndCapabilitiesByModel) {
+    const int capabilities[PELCO_MODEL_COUNT] = {0, 0, 0, 271, 0, 0, 287};
+    for (int model = 0; model < PELCO_MODEL_COUNT; ++model) {
+        SCOPED_TRACE(model);
+        TPelcoMediaSource src;
+        src.umsid = make_long_long(PELCO_VENDOR, model);
+        EXPECT_EQ(src.PtzGetCapabilities(0), capabilities[model]);
+        EXPECT_EQ(src.ptz_capabilities, capabilities[model]);
+        EXPECT_EQ(src.get_ptz_table(), (model == 3 || model == 6) ? &__ptz_table : nullptr);
+        EXPECT_EQ(src.PtzGetExecterType(), 1);
+        char buffer[4] = "abc";
+        EXPECT_EQ(src.PtzGetPresetTable(0, buffer, sizeof buffer), -1);
+        EXPECT_STREQ(buffer, "abc");
+    }
+    EXPECT_EQ(__ptz_table.version, 1);
+    EXPECT_STREQ(__cmd_tab[0], "");
+    EXPECT_STREQ(__cmd_tab[1], "GET /SetPTZ.cgi?CH=%d&Dir=Up");
+    EXPECT_STREQ(__cmd_tab[2], "GET /SetPTZ.cgi?CH=%d&Dir=Stop");
+    EXPECT_STREQ(__cmd_tab[1 + 2 * 11], "GET /SetPTZ.cgi?CH=%d&Dir=FocusNear");
+    EXPECT_EQ(__cmd_tab[1 + 2 * 12], nullptr);
+    EXPECT_STREQ(__cmd_tab[1 + 2 * 23], "%s");
+    EXPECT_EQ(__cmd_tab[2 + 2 * 23], nullptr);
+    EXPECT_STREQ(__cmd_tab[1 + 2 * 24], "%s");
+    EXPECT_EQ(__cmd_tab[1 + 2 * 25], nullptr);
+}
+
+}  // namespace
