@@ -21,12 +21,10 @@ HOST_API int h264_decode_seq_parameter_set(unsigned char* sps, int len, int& wid
                                            int& cr, int& cb);
 
 // Decodes the picture size from an MPEG-4 video object layer header whose start
-// code (00 00 01 2x) vol points at. The header is read no further than its
-// own fields; negative on failure.
+// code (00 00 01 2x) vol points at. The caller gives no length, so the decoder
+// reads at most NVR_MPEG4_VOL_MAX_BYTES bytes from vol; negative on failure.
+constexpr int NVR_MPEG4_VOL_MAX_BYTES = 64;
 HOST_API int nvr_mpeg4_get_resolution(unsigned char* vol, int& width, int& height);
-// The same, reading no byte at or past vol + len: a VOL at the end of a packet
-// is cut off there, and the bytes behind it are not the header's.
-HOST_API int nvr_mpeg4_get_resolution_in(unsigned char* vol, int len, int& width, int& height);
 
 // True when the text is a host name to resolve rather than a dotted IPv4 address.
 HOST_API bool is_domain_name(const char* text);

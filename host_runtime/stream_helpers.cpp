@@ -21,16 +21,14 @@ int h264_decode_seq_parameter_set(unsigned char* sps, int len, int& width, int& 
     return 0;
 }
 
-int nvr_mpeg4_get_resolution(unsigned char* vol, int& width, int& height) {
-    // No length given: the decoder stops at the height field, which lies within
-    // the header's fixed maximum size.
-    return nvr_mpeg4_get_resolution_in(vol, static_cast<int>(media::mpeg4::kMaxVolHeaderBytes), width, height);
-}
+static_assert(media::mpeg4::kMaxVolHeaderBytes <= NVR_MPEG4_VOL_MAX_BYTES,
+              "the decoder stays within what callers of nvr_mpeg4_get_resolution provide");
 
-int nvr_mpeg4_get_resolution_in(unsigned char* vol, int len, int& width, int& height) {
-    if (!vol || len <= 0) return -1;
+int nvr_mpeg4_get_resolution(unsigned char* vol, int& width, int& height) {
+    // The caller gives no length: the decoder stops at the height field, which
+    // lies within the header's fixed maximum size.
     media::mpeg4::VolInfo info;
-    if (!media::mpeg4::decode_vol(vol, static_cast<size_t>(len), info)) return -1;
+    if (!media::mpeg4::decode_vol(vol, media::mpeg4::kMaxVolHeaderBytes, info)) return -1;
     width = info.width;
     height = info.height;
     return 0;

@@ -29,8 +29,12 @@ int TPelcoMediaSource::process_mpeg4_packet(unsigned char* in, int n, unsigned c
         frame_header.packet_index = 0;
         for (int at = 0; at + 4 <= n; ++at) {
             if (!starts_with_code(in + at, n - at, kVideoObjectLayer)) continue;
-            // Bounded by the packet: a VOL cut off at its end must not be read beyond it.
-            if (nvr_mpeg4_get_resolution_in(in + at, n - at, vol_width, vol_height) >= 0) {
+            // The host's decoder takes no length: hand it a bounded, zero-padded copy
+            // so a VOL cut short at the end of the packet is never read past.
+            unsigned char vol[NVR_MPEG4_VOL_MAX_BYTES] = {0};
+            int available = n - at < NVR_MPEG4_VOL_MAX_BYTES ? n - at : NVR_MPEG4_VOL_MAX_BYTES;
+            std::memcpy(vol, in + at, static_cast<size_t>(available));
+            if (nvr_mpeg4_get_resolution(vol, vol_width, vol_height) >= 0) {
                 mpeg4_width = frame_header.width = vol_width;
                 mpeg4_height = frame_header.height = vol_height;
             } else {

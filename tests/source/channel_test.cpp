@@ -23,7 +23,7 @@
 namespace {
 
 // RTP client ports of these tests: base + 24 x channel + 4, apart from every other suite.
-constexpr int kPortBase = 50000;
+constexpr int kPortBase = 20000;
 
 void no_settle(unsigned) {}
 

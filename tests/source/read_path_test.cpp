@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kPortBase = 51000;  // apart from every other suite's RTP ports
+constexpr int kPortBase = 21000;  // below the ephemeral range, apart from every other suite
 constexpr int kHeader = static_cast<int>(sizeof(MediaFrameHeader));
 
 std::string run(const std::string& command) {

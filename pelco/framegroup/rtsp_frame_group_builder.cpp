@@ -1,0 +1,48 @@
+#include <cstring>
+
+#include "pelco/framegroup/pelco_frame_group_builders.h"
+#include "pelco/framegroup/unit_grouping.h"
+
+TrtspMediaFrameGroupBuilder::TrtspMediaFrameGroupBuilder(TMediaFrameGroupMaker* maker, int channel)
+    : TMediaFrameGroupBuilder(maker, channel, false) {
+    TrtspMediaFrameGroupBuilder::reset();
+}
+
+TrtspMediaFrameGroupBuilder::~TrtspMediaFrameGroupBuilder() = default;
+
+int TrtspMediaFrameGroupBuilder::do_feed_data(TSharedObject* packet, TSharedObject** out, int header_bytes) {
+    return framegroup::feed_mapped(*this, packet, out, header_bytes);
+}
+
+int TrtspMediaFrameGroupBuilder::do_feed_data(TSharedObject* packet, TSharedObject** out) {
+    return framegroup::group_packet(*this, packet, out);
+}
+
+// A key packet is usable whatever was lost before it, and a repeated number
+// loses nothing. Only H.264 is cut at a gap: the rest of a damaged slice is
+// of no use to a decoder, while the other codecs' frames are kept.
+int TrtspMediaFrameGroupBuilder::check_sequence(const DeliveredPacket& h, TSharedObject** out) {
+    if (h.rtp_seq == framegroup::next_seq(last_seq) || h.rtp_seq == last_seq || h.key_frame) return framegroup::kTakeIn;
+    log_Console("ch-%d stream out-of-rtp-seq=(%d,%d)", channel(), last_seq, h.rtp_seq);
+    if (std::strncmp(h.fcc, FCC_H264, sizeof h.fcc) != 0) return framegroup::kTakeIn;
+    return framegroup::flush_after_gap(*this, out);
+}
+
+// Streams with 1088 coded lines carry a 1080-line picture.
+int TrtspMediaFrameGroupBuilder::get_size_info(int& w, int& h) {
+    w = width;
+    h = (width == 1920 && height == 1088) ? 1080 : height;
+    return 0;
+}
+
+void TrtspMediaFrameGroupBuilder::reset() {
+    TMediaFrameGroupBuilder::reset();
+    started = false;
+    frame_header = nullptr;
+    smd_block = nullptr;
+    last_seq = 0;
+    smd_block_bytes = 0;
+    awaiting_unit_start = false;
+    width = 0;
+    height = 0;
+}

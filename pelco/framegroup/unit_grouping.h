@@ -1,0 +1,97 @@
+// What the two video builders share: mapping the packet's block around a feed,
+// and grouping a packet that passed the builder's sequence test into frames.
+#pragma once
+
+#include <cstring>
+
+#include "host/delivered_packet.h"
+#include "host/log.h"
+#include "host/packed_frame.h"
+#include "host/shared_memory.h"
+#include "host/shared_object.h"
+#include "pelco/result_codes.h"
+
+namespace framegroup {
+
+// A builder's sequence test answers this to take a packet in; any other
+// value is the feed's result (0 or negative).
+constexpr int kTakeIn = 1;
+constexpr int kMediaHeaderBytes = static_cast<int>(sizeof(MediaFrameHeader));
+// A frame that never meets a unit start is cut where the host's largest
+// packed frame ends, rather than growing with the camera's stream.
+constexpr int kMaxFramePayload = PACKED_FRAME_MAX_PAYLOAD;
+
+// The builder's virtual do_feed_data: maps the block, runs the body, releases
+// the block with the handle it was taken with.
+template <class Builder>
+int feed_mapped(Builder& b, TSharedObject* packet, TSharedObject** out, int header_bytes) {
+    if (!out) return b.feed_data(packet, out, header_bytes);
+    if (!packet || packet->smd_handle() < 0) return ERR_NO_FRAME;
+    const long long handle = packet->smd_handle();
+    b.smd_block = smd_get(handle);
+    if (!b.smd_block) return ERR_NO_FRAME;
+    b.frame_header = reinterpret_cast<MediaFrameHeader*>(static_cast<unsigned char*>(b.smd_block) + MEDIA_HEADER_OFFSET);
+    b.smd_block_bytes = smd_mapped_length(b.smd_block);
+    const int r = b.do_feed_data(packet, out);
+    smd_put(handle, b.smd_block);
+    return r;
+}
+
+// Hands over the frame a sequence gap left unfinished; nothing is added
+// again before the next packet that begins a unit.
+template <class Builder>
+int flush_after_gap(Builder& b, TSharedObject** out) {
+    const bool handed_over = b.flush_data(out);
+    b.awaiting_unit_start = true;
+    return handed_over ? 0 : ERR_NO_FRAME;
+}
+
+template <class Builder>
+int start_frame(Builder& b, TSharedObject* packet, TSharedObject** out, DeliveredPacket& p, int frame_type) {
+    b.get_packed_frame_object_and_reset(out);
+    b.create_packed_frame_object(p.block_word, p.umsid, frame_type, nullptr, kMediaHeaderBytes, p.fcc);
+    b.add_pkt_object_to_frame(packet, p.payload_bytes);
+    return *out ? 0 : ERR_NO_FRAME;
+}
+
+template <class Builder>
+int add_following(Builder& b, TSharedObject* packet, TSharedObject** out, DeliveredPacket& p) {
+    if (b.frame_payload_bytes() <= kMaxFramePayload - p.payload_bytes) {
+        b.add_pkt_object_to_frame(packet, p.payload_bytes);
+        return ERR_NO_FRAME;
+    }
+    if (!b.oversize_logged) {
+        log_Console("ch-%d frame reached %d bytes without a unit start; handed over", b.channel(),
+                    b.frame_payload_bytes());
+        b.oversize_logged = true;
+    }
+    return start_frame(b, packet, out, p, PACKED_FRAME_OTHER);
+}
+
+// The body of both builders' feed, with the block mapped.
+template <class Builder>
+int group_packet(Builder& b, TSharedObject* packet, TSharedObject** out) {
+    DeliveredPacket p;
+    if (!read_delivered_packet(b.smd_block, b.smd_block_bytes, &p)) return ERR_NO_FRAME;
+    const DeliveredPacket& h = p;
+    b.width = h.width;
+    b.height = h.height;
+    if (b.started) {
+        const int verdict = b.check_sequence(h, out);
+        if (verdict != kTakeIn) return verdict;
+    }
+    b.last_seq = h.rtp_seq;
+
+    if (h.packet_index != 0) {
+        if (!b.started || b.awaiting_unit_start) return ERR_NO_FRAME;
+        return add_following(b, packet, out, p);
+    }
+    if (!h.key_frame && !b.started) return ERR_NO_FRAME;
+    if (h.key_frame) b.started = true;
+    b.awaiting_unit_start = false;
+    return start_frame(b, packet, out, p, h.key_frame ? PACKED_FRAME_KEY : PACKED_FRAME_OTHER);
+}
+
+inline uint16_t next_seq(uint16_t seq) { return static_cast<uint16_t>(seq + 1); }
+
+}  // namespace framegroup
