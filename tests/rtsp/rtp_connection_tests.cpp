@@ -82,8 +82,8 @@ struct StreamingCase {
 };
 
 const StreamingCase kStreaming[] = {
-    {"model0_mpeg4", 0, REC_FMT_MPEG4, "mpeg4", "none", 44100},
-    {"model1_h264_digest", 1, REC_FMT_H264, "h264", "digest", 44200},
+    {"model0_mpeg4", 0, REC_FMT_MPEG4, "mpeg4", "none", 24100},
+    {"model1_h264_digest", 1, REC_FMT_H264, "h264", "digest", 24200},
 };
 
 class Streaming : public ::testing::TestWithParam<StreamingCase> {};
@@ -157,30 +157,30 @@ struct FailureCase {
 };
 
 const FailureCase kFailures[] = {
-    {"wrong_password", {"h264", "digest", ""}, "wrong", 45000, "127.0.0.1", ERR_RTSP_CONNECT,
+    {"wrong_password", {"h264", "digest", ""}, "wrong", 25000, "127.0.0.1", ERR_RTSP_CONNECT,
      "pelco(2) RTSP->options() error=13"},
-    {"describe_404", {"h264", "none", "status-describe=404"}, "", 45100, "127.0.0.1", ERR_RTSP_CONNECT,
+    {"describe_404", {"h264", "none", "status-describe=404"}, "", 25100, "127.0.0.1", ERR_RTSP_CONNECT,
      "pelco2) RTSP->describe() error=2"},
-    {"no_video_track", {"h264", "none", "no-video"}, "", 45200, "127.0.0.1", ERR_RTSP_CONNECT,
+    {"no_video_track", {"h264", "none", "no-video"}, "", 25200, "127.0.0.1", ERR_RTSP_CONNECT,
      "pelco(2) media_rtsp_sess->setup() error=2"},
-    {"setup_refused", {"h264", "none", "status-setup=461"}, "", 45300, "127.0.0.1", ERR_RTSP_CONNECT,
+    {"setup_refused", {"h264", "none", "status-setup=461"}, "", 25300, "127.0.0.1", ERR_RTSP_CONNECT,
      "pelco(2) media_rtsp_sess->setup() error=93"},
-    {"camera_vanishes_at_setup", {"h264", "none", "vanish=SETUP"}, "", 45400, "127.0.0.1", ERR_RTSP_CONNECT,
+    {"camera_vanishes_at_setup", {"h264", "none", "vanish=SETUP"}, "", 25400, "127.0.0.1", ERR_RTSP_CONNECT,
      "pelco(2) media_rtsp_sess->setup() error=104"},
-    {"play_refused", {"h264", "none", "status-play=503"}, "", 45500, "127.0.0.1", ERR_RTSP_CONNECT,
+    {"play_refused", {"h264", "none", "status-play=503"}, "", 25500, "127.0.0.1", ERR_RTSP_CONNECT,
      "pelco(2) RTSP->play() error=5"},
-    {"no_server_port", {"h264", "none", "no-server-port"}, "", 45600, "127.0.0.1", ERR_RTSP_CONNECT, ""},
-    {"bad_base64_parameter_sets", {"h264", "none", "bad-sprop"}, "", 45700, "127.0.0.1", ERR_FAILED,
+    {"no_server_port", {"h264", "none", "no-server-port"}, "", 25600, "127.0.0.1", ERR_RTSP_CONNECT, ""},
+    {"bad_base64_parameter_sets", {"h264", "none", "bad-sprop"}, "", 25700, "127.0.0.1", ERR_FAILED,
      "pelco(2) camera config fail"},
-    {"parameter_set_over_the_getter_bound", {"h264", "none", "oversize-sps"}, "", 45800, "127.0.0.1", ERR_FAILED,
+    {"parameter_set_over_the_getter_bound", {"h264", "none", "oversize-sps"}, "", 25800, "127.0.0.1", ERR_FAILED,
      "pelco(2) camera config fail"},
-    {"odd_client_port", {"h264", "none", ""}, "", 45901, "127.0.0.1", ERR_RTSP_CONNECT,
-     "pelco(2) client port 45953 is not an even port in 1024..65534"},
+    {"odd_client_port", {"h264", "none", ""}, "", 25901, "127.0.0.1", ERR_RTSP_CONNECT,
+     "pelco(2) client port 25953 is not an even port in 1024..65534"},
     {"client_port_above_65534", {"h264", "none", ""}, "", 65500, "127.0.0.1", ERR_RTSP_CONNECT,
      "pelco(2) client port 65552 is not an even port in 1024..65534"},
-    {"address_with_two_parts", {"h264", "none", ""}, "", 46000, "127.1", ERR_RTSP_CONNECT,
+    {"address_with_two_parts", {"h264", "none", ""}, "", 26000, "127.1", ERR_RTSP_CONNECT,
      "pelco(2) camera address 127.1 is no IPv4 address"},
-    {"address_too_long_for_the_url", {"h264", "none", ""}, "", 46100, std::string(250, 'a'), ERR_RTSP_CONNECT,
+    {"address_too_long_for_the_url", {"h264", "none", ""}, "", 26100, std::string(250, 'a'), ERR_RTSP_CONNECT,
      "pelco(2) camera address too long for the stream URL"},
 };
 
@@ -220,9 +220,9 @@ TEST(FailureBeforeRtsp, ClientPortInUseFailsTheRtpSession) {
     Camera camera({});
     jrtplib::RTPSession holder;
     jrtplib::RTPUDPv4TransmissionParams tp;
-    tp.SetPortbase(static_cast<uint16_t>(client_port(46200)));
+    tp.SetPortbase(static_cast<uint16_t>(client_port(26200)));
     ASSERT_EQ(holder.Create(session_params(), &tp), 0);
-    auto s = make_source(0, REC_FMT_H264, camera, 46200);
+    auto s = make_source(0, REC_FMT_H264, camera, 26200);
     LogCapture log;
     EXPECT_EQ(s->create_rtp_connection(), ERR_RTP_SESSION);
     const int status = ERR_RTP_UDPV4TRANS_CANTBINDRTPSOCKET;
@@ -234,14 +234,14 @@ TEST(FailureBeforeRtsp, ClientPortInUseFailsTheRtpSession) {
 
 TEST(FailureBeforeRtsp, NoRequestReachesTheCameraForAnUnusablePort) {
     Camera camera({});
-    auto s = make_source(0, REC_FMT_H264, camera, 46301);
+    auto s = make_source(0, REC_FMT_H264, camera, 26301);
     EXPECT_EQ(s->create_rtp_connection(), ERR_RTSP_CONNECT);
     EXPECT_EQ(camera.requests(), "");
 }
 
 TEST(Destination, AHostNameStreamsToItsAddress) {
     Camera camera({});
-    auto s = make_source(1, REC_FMT_H264, camera, 46400);
+    auto s = make_source(1, REC_FMT_H264, camera, 26400);
     s->ip_address = "localhost";
     ASSERT_EQ(s->create_rtp_connection(), 0);
     EXPECT_EQ(camera.count("DESCRIBE rtsp://localhost/stream1 RTSP/1.0"), 1) << "the URLs keep the name";
@@ -263,11 +263,11 @@ struct CamsimFaultCase {
 // Network and camera faults on a live stream: whatever arrives reaches the
 // reader in sequence order, without duplicates, across the 16-bit wrap.
 const CamsimFaultCase kCamsimFaults[] = {
-    {"wrap_with_reordering_and_duplicates", "seq-start=65500,reorder=0.2,duplicate=0.2", 46500, -1, -1},
-    {"loss_leaves_gaps_in_order", "seq-start=65520,loss=0.1", 46600, -1, -1},
-    {"camera_stops_after_25_packets", "drop-after=25", 46700, 25, -1},
-    {"parameter_sets_as_stap_a", "stap-a", 46800, -1, 24},
-    {"unknown_nal_type_in_band", "unknown-nal", 46900, -1, 30},
+    {"wrap_with_reordering_and_duplicates", "seq-start=65500,reorder=0.2,duplicate=0.2", 26500, -1, -1},
+    {"loss_leaves_gaps_in_order", "seq-start=65520,loss=0.1", 26600, -1, -1},
+    {"camera_stops_after_25_packets", "drop-after=25", 26700, 25, -1},
+    {"parameter_sets_as_stap_a", "stap-a", 26800, -1, 24},
+    {"unknown_nal_type_in_band", "unknown-nal", 26900, -1, 30},
 };
 
 class CamsimFaults : public ::testing::TestWithParam<CamsimFaultCase> {};
@@ -325,7 +325,7 @@ namespace {
 // receiver reports (some cameras stop streaming without them).
 TEST(ReceiverReports, ReachTheCameraWhileStreaming) {
     Camera camera({});
-    auto s = make_source(1, REC_FMT_H264, camera, 47000);
+    auto s = make_source(1, REC_FMT_H264, camera, 27000);
     ASSERT_EQ(s->create_rtp_connection(), 0);
     ASSERT_EQ(rtp_speeder_init(s->nvr_channel_id), 0);
     ASSERT_EQ(rtp_speeder_register(s->nvr_channel_id, s->video_rtp_sess, 0), 0);
