@@ -97,15 +97,15 @@ TEST_P(Streaming, PacketsReachTheReadPathsQueue) {
     ASSERT_EQ(s->create_rtp_connection(), 0);
     ASSERT_NE(s->media_rtsp_sess, nullptr);
     ASSERT_NE(s->video_rtp_sess, nullptr);
-    EXPECT_TRUE(log.has("create_rtp_connection"));
-    EXPECT_TRUE(log.has("Pelco ch-2 client_port=" + std::to_string(client_port(c.port_base)) +
+    EXPECT_TRUE(log.contains("create_rtp_connection"));
+    EXPECT_TRUE(log.contains("Pelco ch-2 client_port=" + std::to_string(client_port(c.port_base)) +
                         " rtp_port_base=" + std::to_string(c.port_base) + " "));
     if (c.codec == REC_FMT_H264) {
         EXPECT_EQ(s->frame_header.width, 352);
         EXPECT_EQ(s->frame_header.height, 288);
         EXPECT_EQ(s->sps[0] & 0x1F, 7);
         EXPECT_EQ(s->pps[0] & 0x1F, 8);
-        EXPECT_TRUE(log.has("pelco(2) w=352, h=288, cr=1, cb=8"));
+        EXPECT_TRUE(log.contains("pelco(2) w=352, h=288, cr=1, cb=8"));
     } else {
         EXPECT_EQ(s->sps_len, 0) << "no parameter sets are asked for MPEG-4";
     }
@@ -196,9 +196,10 @@ TEST_P(Failure, AnswersItsCodeAndLeavesNoSession) {
     EXPECT_EQ(s->create_rtp_connection(), c.result);
     EXPECT_EQ(s->media_rtsp_sess, nullptr);
     EXPECT_EQ(s->video_rtp_sess, nullptr);
-    ASSERT_GE(log.lines().size(), 2u);
-    EXPECT_EQ(log.lines()[0], "create_rtp_connection");
-    std::vector<std::string> rest(log.lines().begin() + 2, log.lines().end());
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "create_rtp_connection");
+    std::vector<std::string> rest(lines.begin() + 2, lines.end());
     std::vector<std::string> driver_lines;
     for (const std::string& l : rest)
         if (l.compare(0, 5, "rtsp(") != 0) driver_lines.push_back(l);  // the RTSP client's own lines
@@ -226,7 +227,7 @@ TEST(FailureBeforeRtsp, ClientPortInUseFailsTheRtpSession) {
     LogCapture log;
     EXPECT_EQ(s->create_rtp_connection(), ERR_RTP_SESSION);
     const int status = ERR_RTP_UDPV4TRANS_CANTBINDRTPSOCKET;
-    EXPECT_TRUE(log.has("pelco(2) RTP create video connection statue " + std::to_string(status) +
+    EXPECT_TRUE(log.contains("pelco(2) RTP create video connection statue " + std::to_string(status) +
                         " Error: " + jrtplib::RTPGetErrorString(status)));
     EXPECT_EQ(s->video_rtp_sess, nullptr);
     EXPECT_EQ(s->media_rtsp_sess, nullptr);
