@@ -3,6 +3,8 @@
 // camera faults with the result code, the log lines and no session left behind.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -81,6 +83,9 @@ struct StreamingCase {
     int port_base;
 };
 
+// Test output names a case by its name.
+void PrintTo(const StreamingCase& c, std::ostream* os) { *os << c.name; }
+
 const StreamingCase kStreaming[] = {
     {"model0_mpeg4", 0, REC_FMT_MPEG4, "mpeg4", "none", 24100},
     {"model1_h264_digest", 1, REC_FMT_H264, "h264", "digest", 24200},
@@ -155,6 +160,9 @@ struct FailureCase {
     int result;
     std::string log_line;  // the one error line, "" for none
 };
+
+// Test output names a case by its name.
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 const FailureCase kFailures[] = {
     {"wrong_password", {"h264", "digest", ""}, "wrong", 25000, "127.0.0.1", ERR_RTSP_CONNECT,
@@ -260,6 +268,9 @@ struct CamsimFaultCase {
     int max_packets;      // camsim stops sending after this many, or -1
     int must_see_type;    // an H.264 payload type the stream must carry, or -1
 };
+
+// Test output names a case by its name.
+void PrintTo(const CamsimFaultCase& c, std::ostream* os) { *os << c.name; }
 
 // Network and camera faults on a live stream: whatever arrives reaches the
 // reader in sequence order, without duplicates, across the 16-bit wrap.
