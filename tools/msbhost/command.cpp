@@ -1,0 +1,48 @@
+#include "tools/msbhost/command.h"
+
+#include <cstdio>
+
+namespace {
+
+const Command kCommands[] = {
+    {"models", {}, {}, command_models, "models                                   the driver's models and identifiers"},
+    {"test", {"config", "model"}, {}, command_test,
+     "test    --config FILE --model N          availability test; prints its result code"},
+    {"record", {"config", "model", "channel", "seconds", "out", "frames"}, {}, command_record,
+     "record  --config FILE --model N --channel C --seconds S --out FILE [--frames FILE.jsonl]"},
+    {"ptz", {"config", "model", "channel", "action", "stop", "preset"}, {"stop"}, command_ptz,
+     "ptz     --config FILE --model N --channel C --action ACTION [--stop] [--preset P]"},
+    {"presets", {"config", "model", "channel"}, {}, command_presets,
+     "presets --config FILE --model N --channel C   prints the preset table text"},
+    {"control", {"config", "model", "command"}, {}, command_control,
+     "control --config FILE --model N --command FILE.xml   runs one control command"},
+    {"load", {"config", "model", "channels", "seconds", "channel"}, {}, command_load,
+     "load    --config FILE --model N --channels K --seconds S [--channel FIRST]"},
+    {"demo", {"out-dir", "seconds", "camsim", "clips"}, {}, command_demo,
+     "demo    [--out-dir DIR] [--seconds S]      starts camsim, records two cameras"},
+};
+
+}  // namespace
+
+const Command* find_command(const std::string& name) {
+    for (const Command& c : kCommands)
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+std::string commands_usage() {
+    std::string text = "usage: msbhost [--driver PATH] [--msb-root DIR] [--log FILE] COMMAND ...\n";
+    for (const Command& c : kCommands) text += std::string("  ") + c.usage + "\n";
+    return text;
+}
+
+int finish(const JsonLine& line, int code) {
+    std::printf("%s\n", line.str().c_str());
+    std::fflush(stdout);
+    return code;
+}
+
+int fail(const std::string& reason, int code) {
+    std::fprintf(stderr, "msbhost: error: %s\n", reason.c_str());
+    return finish(JsonLine().add("error", reason), code);
+}
