@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
     const std::string unknown = args.unknown(command->options);
     if (!unknown.empty()) return fail(std::string(command->name) + " takes no option " + unknown, EXIT_USAGE);
 
-    // The host stand-in reads its fixed tree from MSB_ROOT; the shipped description is the default.
+    // The host stand-in reads its fixed tree from MSB_ROOT; by default a tree
+    // in the build directory that holds the shipped description.
     if (!g.msb_root.empty()) setenv("MSB_ROOT", g.msb_root.c_str(), 1);
     else if (!std::getenv("MSB_ROOT")) setenv("MSB_ROOT", MSBHOST_DEFAULT_MSB_ROOT, 1);
     if (!g.log.empty() && log_set_file(g.log.c_str()) != 0) return fail("cannot write the log " + g.log, EXIT_USAGE);
