@@ -36,5 +36,6 @@ int command_record(CommandContext& c) {
     std::fprintf(stderr, "msbhost: %lld packets, %lld frames (%lld key) in %s\n", s.packets, s.frames, s.key_frames,
                  settings.out.c_str());
     if (!written) return fail(error, EXIT_FAILED);
-    return finish(record_json(s), s.frames > 0 ? EXIT_OK : EXIT_FAILED);
+    if (s.frames == 0) return finish(record_json(s).add("error", "no frame was recorded"), EXIT_FAILED);
+    return finish(record_json(s), EXIT_OK);
 }
