@@ -25,6 +25,8 @@ constexpr int kRecordPortBase = 30000;   // + 200 per record case
 constexpr int kAvailabilityPortBase = 31000;
 constexpr int kControlPortBase = 31600;  // control and PTZ open no stream
 constexpr int kLoadPortBase = 31800;
+// camsim's fault that ends each session's stream after this many packets.
+constexpr int kPacketsBeforeCameraStops = 60;
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -145,7 +147,7 @@ struct RecordCase {
     const char* codec;  // camsim's
     int model;
     int rec_file_fmt;
-    const char* fault;  // camsim --fault, or ""
+    std::string fault;  // camsim --fault, or ""
     const char* ffprobe_codec;
     bool lossy;         // sequence gaps expected
     bool stalls;        // the camera stops sending: the channel is opened again
@@ -159,13 +161,13 @@ class RunnerRecord : public Runner, public ::testing::WithParamInterface<RecordC
 TEST_P(RunnerRecord, RecordsVideoThatDecodesWithAFrameLog) {
     const RecordCase& c = GetParam();
     std::vector<std::string> camsim_args{"--clip", testsupport::test_data(c.clip), "--codec", c.codec};
-    if (*c.fault) camsim_args.insert(camsim_args.end(), {"--fault", c.fault});
+    if (!c.fault.empty()) camsim_args.insert(camsim_args.end(), {"--fault", c.fault});
     testsupport::CamsimProcess camsim(camsim_args);
     ASSERT_TRUE(camsim.running());
     const std::string video = dir_.file(std::string("recorded.") + c.codec);
     const std::string frames = dir_.file("frames.jsonl");
     RunResult r = run_msbhost({"record", "--config", write_config(camsim, c.port_base, c.rec_file_fmt), "--model",
-                               std::to_string(c.model), "--channel", "1", "--seconds", c.stalls ? "6" : "3", "--out",
+                               std::to_string(c.model), "--channel", "1", "--seconds", c.stalls ? "7" : "3", "--out",
                                video, "--frames", frames});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const std::string json = r.last_line();
@@ -179,8 +181,10 @@ TEST_P(RunnerRecord, RecordsVideoThatDecodesWithAFrameLog) {
     EXPECT_EQ(json_number(json, "read_errors"), 0) << json;
     if (c.lossy) EXPECT_GT(json_number(json, "seq_gaps"), 0) << json;
     else EXPECT_EQ(json_number(json, "seq_gaps"), 0) << json;
-    if (c.stalls) EXPECT_GE(json_number(json, "reconnects"), 1) << json;
-    else EXPECT_EQ(json_number(json, "reconnects"), 0) << json;
+    if (c.stalls) {
+        EXPECT_GE(json_number(json, "reconnects"), 1) << json;
+        EXPECT_GT(json_number(json, "packets"), kPacketsBeforeCameraStops) << "the stream came back: " << json;
+    } else EXPECT_EQ(json_number(json, "reconnects"), 0) << json;
 
     // One frame-log line per packed frame, key frames among them.
     const std::string log = read_file(frames);
@@ -194,14 +198,19 @@ TEST_P(RunnerRecord, RecordsVideoThatDecodesWithAFrameLog) {
                                         "-show_entries stream=codec_name,width,height,nb_read_frames -of csv=p=0 '" +
                                         video + "'");
     EXPECT_EQ(probe.rfind(std::string(c.ffprobe_codec) + ",352,288,", 0), 0u) << probe;
-    EXPECT_GE(std::atoll(probe.substr(probe.rfind(',') + 1).c_str()), frame_count / 2) << probe;
+    // Every recorded frame decodes to a picture. A lossy network may cost
+    // some, and so may a reopened stream: until its next key frame, its
+    // pictures refer to pictures the old stream never finished.
+    const long long decoded = std::atoll(probe.substr(probe.rfind(',') + 1).c_str());
+    EXPECT_GE(decoded, c.lossy || c.stalls ? frame_count / 2 : frame_count) << probe;
 }
 
 const RecordCase kRecordCases[] = {
     {"h264_model0", "clip_h264.264", "h264", 0, 1, "", "h264", false, false, kRecordPortBase},
     {"mpeg4_model1", "clip_mpeg4.m4v", "mpeg4", 1, 0, "", "mpeg4", false, false, kRecordPortBase + 200},
     {"h264_lossy_network", "clip_h264.264", "h264", 0, 1, "loss=0.05", "h264", true, false, kRecordPortBase + 400},
-    {"camera_stops_sending", "clip_h264.264", "h264", 0, 1, "drop-after=60", "h264", false, true,
+    {"camera_stops_sending", "clip_h264.264", "h264", 0, 1, "drop-after=" + std::to_string(kPacketsBeforeCameraStops),
+     "h264", false, true,
      kRecordPortBase + 600},
 };
 
