@@ -29,19 +29,38 @@ protected:
 
 class HOST_API TRTSPSession : public TTCPSession {
 public:
-    // Connects to ip:port. The texts are copied; see host_runtime for the
-    // meaning of each flag (most are carried for the host's other drivers).
+    // Connects to ip:port (dotted IPv4 or a host name), waiting at most
+    // timeout_s. The texts are copied. url is the OPTIONS/DESCRIBE URL unless
+    // describe_url is given; setup_base_url resolves relative track controls
+    // when the DESCRIBE answer has no Content-Base. user_agent is a whole
+    // header line ("User-Agent: ...\r\n"), extra_header1/2 further lines sent
+    // with every request. keep_alive: after PLAY, an OPTIONS every half
+    // session time-out. timeout_s (1..60, else 5) bounds each connect, send
+    // and whole reply. nic_dev names the interface to bind ("" or "auto": any).
+    // channel tags the client's log lines. flag9, flag13, flag14, int18 and
+    // flag19..21 are carried for the host's other drivers and not used here.
     TRTSPSession(char* ip, int port, char* user, char* password, char* url, char* user_agent,
                  char* extra_header1, char* extra_header2, bool flag9, char* describe_url,
-                 char* setup_base_url, bool flag12, bool flag13, bool flag14, int timeout_s,
+                 char* setup_base_url, bool keep_alive, bool flag13, bool flag14, int timeout_s,
                  char* nic_dev, int channel, int int18, bool flag19, bool flag20, bool flag21);
     ~TRTSPSession() override;
 
+    // Each exchange answers 0, or -1 with errno telling why: EACCES (401/403,
+    // also after the one retry with credentials), ENOENT (404, or no such
+    // track), EPROTONOSUPPORT (461), EIO (5xx), EPROTO (other status or a
+    // garbled reply), ETIMEDOUT, ECONNRESET (the camera closed), EMSGSIZE
+    // (reply beyond the limits of host_runtime/rtsp_reply.h).
     int options();
     int describe();
+    // track: a control name of the SDP ("track1" falls back to the first
+    // video media, "track2" to the first audio). transport gets
+    // "client_port=P-P+1" appended; interleaved transport is refused.
     int setup(char* track, char* transport, int client_port, bool interleaved);
+    // server_port of the last SETUP's Transport header; -1 when it had none.
     int getServerPort();
+    // url: the aggregate URL; null or "" plays the SDP's session control.
     int play(char* url);
+    // TEARDOWN on the played URL, then closes the connection.
     int teardown();
     // Write the parameter set (NAL header byte first), at most
     // RTSP_MAX_PARAMETER_SET_SIZE bytes; answer its length, 0 when there is none.

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/log.h"
 #include "rtppacket.h"
 #include "rtpsession.h"
 #include "rtpudpv4transmitter.h"
@@ -29,6 +30,19 @@ constexpr size_t kMaxChannels = 512;
 constexpr int kEpollBatch = 64;
 // Quiet sessions are still polled this often so their receiver reports go out.
 constexpr int kIdlePollMs = 250;
+// At most one log line per drop reason and channel in this time.
+constexpr long long kDropLogIntervalMs = 10000;
+
+enum class Drop { kNone, kOverflow, kOversized, kForeignSsrc, kCount };
+
+const char* drop_text(Drop d) {
+    switch (d) {
+        case Drop::kOverflow: return "queue full (reader behind), oldest dropped for";
+        case Drop::kOversized: return "payload longer than the queue's slots";
+        case Drop::kForeignSsrc: return "packet of another sender";
+        default: return "";
+    }
+}
 
 long long now_ms() {
     timespec ts{};
@@ -47,16 +61,18 @@ public:
         head_ = count_ = 0;
     }
 
-    // Called with lock held by the receive thread (see push_batch).
-    void push_locked(const uint8_t* data, size_t length, uint16_t seq) {
+    // Called by the receive thread with mutex() held; answers what was dropped.
+    Drop push_locked(const uint8_t* data, size_t length, uint16_t seq) {
         if (length > static_cast<size_t>(RTP_SPEEDER_MAX_PAYLOAD)) {
             ++stats_.oversized;
-            return;
+            return Drop::kOversized;
         }
+        Drop dropped = Drop::kNone;
         if (count_ == slots_.size()) {
             head_ = (head_ + 1) % slots_.size();
             --count_;
             ++stats_.overflowed;
+            dropped = Drop::kOverflow;
         }
         Slot& s = slots_[(head_ + count_) % slots_.size()];
         std::memcpy(s.data, data, length);
@@ -64,6 +80,7 @@ public:
         s.seq = seq;
         ++count_;
         ++stats_.queued;
+        return dropped;
     }
 
     int pop(unsigned char* buf, int len, unsigned int& seq) {
@@ -110,7 +127,19 @@ struct Registration {
     bool has_ssrc = false;
     uint32_t ssrc = 0;
     long long last_packet_ms = 0;
+    long long last_drop_log_ms[static_cast<int>(Drop::kCount)] = {};
 };
+
+// One line per reason and interval, naming the packet that was dropped.
+void log_drop(Registration& r, Drop d, const jrtplib::RTPPacket& p, long long now) {
+    long long& last = r.last_drop_log_ms[static_cast<int>(d)];
+    if (d == Drop::kNone || (last != 0 && now - last < kDropLogIntervalMs)) return;
+    last = now;
+    const rtp_speeder_stats_st& st = r.queue->stats();
+    unsigned long long total = d == Drop::kOverflow ? st.overflowed : d == Drop::kOversized ? st.oversized : st.foreign_ssrc;
+    log_Debug("rtp_speeder(%d): %s: ssrc %08x seq %u ts %u payload %zu bytes, %llu so far", r.channel, drop_text(d),
+              p.GetSSRC(), static_cast<unsigned>(p.GetSequenceNumber()), p.GetTimestamp(), p.GetPayloadLength(), total);
+}
 
 class Speeder {
 public:
@@ -227,12 +256,15 @@ private:
             if (s->GotoFirstSourceWithData()) {
                 do {
                     while (jrtplib::RTPPacket* p = s->GetNextPacket()) {
+                        Drop dropped = Drop::kForeignSsrc;
                         if (accept_sender(r, p->GetSSRC(), now)) {
-                            r.queue->push_locked(p->GetPayloadData(), p->GetPayloadLength(), p->GetSequenceNumber());
-                            pushed = true;
+                            dropped = r.queue->push_locked(p->GetPayloadData(), p->GetPayloadLength(),
+                                                           p->GetSequenceNumber());
+                            pushed = pushed || dropped != Drop::kOversized;
                         } else {
                             ++r.queue->stats().foreign_ssrc;
                         }
+                        log_drop(r, dropped, *p, now);
                         s->DeletePacket(p);
                     }
                 } while (s->GotoNextSourceWithData());

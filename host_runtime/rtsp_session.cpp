@@ -38,6 +38,10 @@ constexpr size_t kMaxRequestBytes = 8192;
 
 std::string text_or_empty(const char* s) { return s ? std::string(s) : std::string(); }
 
+// Texts that end up inside request lines and headers: a CR or LF would let
+// them start a header or a request of their own.
+bool fits_one_line(const std::string& s) { return s.find_first_of("\r\n") == std::string::npos; }
+
 // errno for the driver's log lines, by what went wrong.
 int errno_for_status(int status) {
     switch (status) {
@@ -127,6 +131,7 @@ bool send_all(int fd, const std::string& data, int timeout_ms) {
 
 struct TRTSPSession::Impl {
     std::string user_agent_line, extra_headers, url, base_url;
+    bool texts_valid = true;
     int timeout_ms = kDefaultTimeoutSeconds * 1000;
     int channel = 0;
     bool keep_alive = true;
@@ -161,6 +166,10 @@ struct TRTSPSession::Impl {
     // One request and its reply; answers the status, or -1 with errno set.
     int exchange(int fd, const char* method, const std::string& uri, const std::string& headers, RtspReply& reply) {
         std::lock_guard<std::mutex> lock(exchange_mutex);
+        if (!texts_valid || !fits_one_line(uri)) {
+            errno = EINVAL;
+            return -1;
+        }
         for (int attempt = 0; attempt < 2; ++attempt) {
             std::string request = build_request(method, uri, headers);
             if (request.size() > kMaxRequestBytes) {
@@ -275,6 +284,8 @@ TRTSPSession::TRTSPSession(char* ip, int port, char* user, char* password, char*
     impl_->base_url = text_or_empty(setup_base_url && *setup_base_url ? setup_base_url : url);
     impl_->keep_alive = keep_alive;
     impl_->channel = channel;
+    impl_->texts_valid = fits_one_line(impl_->url) && fits_one_line(impl_->base_url) &&
+                         fits_one_line(text_or_empty(user)) && fits_one_line(text_or_empty(password));
     int t = timeout_s > 0 && timeout_s <= kMaxTimeoutSeconds ? timeout_s : kDefaultTimeoutSeconds;
     impl_->timeout_ms = t * 1000;
     if (!ip || std::strlen(ip) >= sizeof ip_text) return;

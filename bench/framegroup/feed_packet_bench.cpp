@@ -42,6 +42,8 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 constexpr int kPacketsPerFrame = 8;
+// Packets in flight: the feed takes them from a ring of this many.
+constexpr int kRing = 4;
 
 TSharedObject* delivered(int model, int payload_bytes, int packet_index) {
     MediaFrameHeader h = {};
@@ -58,24 +60,35 @@ TSharedObject* delivered(int model, int payload_bytes, int packet_index) {
     return TSharedObject::from_read(read.data(), static_cast<int>(read.size()));
 }
 
-// The payload copy a feed makes, between the same places: from behind a
-// packet's header in one block into a packed frame's payload in another,
-// both blocks 64-byte aligned and far apart.
+// The payload copy a feed makes, between the same places: from behind the
+// header of one of the ring's packets into the next place of a packed frame,
+// the frames alternating between two blocks as the feed's do. Blocks are
+// 64-byte aligned and apart.
 void BM_memcpy(benchmark::State& state) {
     const size_t n = static_cast<size_t>(state.range(0));
-    constexpr size_t kBlock = 1 << 20;
-    auto* src = static_cast<unsigned char*>(std::aligned_alloc(64, kBlock));
-    auto* dst = static_cast<unsigned char*>(std::aligned_alloc(64, kBlock));
-    std::memset(src, 0x5A, kBlock);
-    std::memset(dst, 0, kBlock);
+    const size_t packet_bytes = MEDIA_PAYLOAD_OFFSET + n;
+    const size_t frame_bytes = PACKED_FRAME_PAYLOAD_OFFSET + kPacketsPerFrame * n;
+    std::vector<unsigned char*> packets, frames;
+    for (int i = 0; i < kRing; ++i) {
+        packets.push_back(static_cast<unsigned char*>(std::aligned_alloc(64, (packet_bytes + 63) / 64 * 64)));
+        std::memset(packets.back(), 0x5A, packet_bytes);
+    }
+    for (int i = 0; i < 2; ++i) {
+        frames.push_back(static_cast<unsigned char*>(std::aligned_alloc(64, (frame_bytes + 63) / 64 * 64)));
+        std::memset(frames.back(), 0, frame_bytes);
+    }
+    long feed = 0;
     for (auto _ : state) {
-        std::memcpy(dst + PACKED_FRAME_PAYLOAD_OFFSET, src + MEDIA_PAYLOAD_OFFSET, n);
-        benchmark::DoNotOptimize(dst);
+        unsigned char* frame = frames[static_cast<size_t>(feed / kPacketsPerFrame % 2)];
+        const size_t place = PACKED_FRAME_PAYLOAD_OFFSET + static_cast<size_t>(feed % kPacketsPerFrame) * n;
+        std::memcpy(frame + place, packets[static_cast<size_t>(feed % kRing)] + MEDIA_PAYLOAD_OFFSET, n);
+        benchmark::DoNotOptimize(frame);
         benchmark::ClobberMemory();
+        ++feed;
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
-    std::free(src);
-    std::free(dst);
+    for (unsigned char* p : packets) std::free(p);
+    for (unsigned char* p : frames) std::free(p);
 }
 
 // One packet a feed; every eighth begins a unit and hands over the frame
@@ -83,7 +96,6 @@ void BM_memcpy(benchmark::State& state) {
 // from a small ring whose header fields are written a few feeds ahead, as a
 // reader fills a block well before the recorder feeds it.
 void feed_packets(benchmark::State& state, int model) {
-    constexpr int kRing = 4;
     const int n = static_cast<int>(state.range(0));
     void* maker = create_media_frame_maker(1);
     std::vector<TSharedObject*> ring;

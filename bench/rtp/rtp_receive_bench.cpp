@@ -20,8 +20,8 @@ namespace {
 
 constexpr int kBurst = 64;             // fits the default socket buffer
 constexpr size_t kPayloadBytes = 1400;  // camsim's MTU, as cameras send
-constexpr uint16_t kSessionPort = 48000;
-constexpr uint16_t kRecvPort = 48010;
+constexpr uint16_t kSessionPort = 28000;
+constexpr uint16_t kRecvPort = 28010;
 
 class Camera {
 public:

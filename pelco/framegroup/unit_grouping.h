@@ -73,23 +73,22 @@ template <class Builder>
 int group_packet(Builder& b, TSharedObject* packet, TSharedObject** out) {
     DeliveredPacket p;
     if (!read_delivered_packet(b.smd_block, b.smd_block_bytes, &p)) return ERR_NO_FRAME;
-    const DeliveredPacket& h = p;
-    b.width = h.width;
-    b.height = h.height;
+    b.width = p.width;
+    b.height = p.height;
     if (b.started) {
-        const int verdict = b.check_sequence(h, out);
+        const int verdict = b.check_sequence(p, out);
         if (verdict != kTakeIn) return verdict;
     }
-    b.last_seq = h.rtp_seq;
+    b.last_seq = p.rtp_seq;
 
-    if (h.packet_index != 0) {
+    if (p.packet_index != 0) {  // a following packet of its unit
         if (!b.started || b.awaiting_unit_start) return ERR_NO_FRAME;
         return add_following(b, packet, out, p);
     }
-    if (!h.key_frame && !b.started) return ERR_NO_FRAME;
-    if (h.key_frame) b.started = true;
+    if (!p.key_frame && !b.started) return ERR_NO_FRAME;
+    if (p.key_frame) b.started = true;
     b.awaiting_unit_start = false;
-    return start_frame(b, packet, out, p, h.key_frame ? PACKED_FRAME_KEY : PACKED_FRAME_OTHER);
+    return start_frame(b, packet, out, p, p.key_frame ? PACKED_FRAME_KEY : PACKED_FRAME_OTHER);
 }
 
 inline uint16_t next_seq(uint16_t seq) { return static_cast<uint16_t>(seq + 1); }

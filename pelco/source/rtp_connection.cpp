@@ -98,12 +98,8 @@ int TPelcoMediaSource::create_rtp_connection() {
         delete rtsp;
         return ERR_RTSP_CONNECT;
     }
-    if (rtsp->play(url) != 0) {
-        log_Debug("pelco(%d) RTSP->play() error=%d", ch, errno);
-        delete rtsp;
-        return ERR_RTSP_CONNECT;
-    }
-
+    // The session is bound before PLAY: a camera streams from the moment it
+    // answers, and packets sent to a port nobody holds yet are lost.
     auto drop_both = [&](int result) {
         delete video_rtp_sess;
         video_rtp_sess = nullptr;
@@ -124,6 +120,11 @@ int TPelcoMediaSource::create_rtp_connection() {
                       jrtplib::RTPGetErrorString(status).c_str());
             return drop_both(ERR_RTP_SESSION);
         }
+    }
+
+    if (rtsp->play(url) != 0) {
+        log_Debug("pelco(%d) RTSP->play() error=%d", ch, errno);
+        return drop_both(ERR_RTSP_CONNECT);
     }
 
     std::string destination = ip_address;

@@ -15,8 +15,8 @@ namespace jrtplib::internal {
 // kernel, reported as truncated and dropped.
 constexpr size_t kSlotBytes = 2048;
 // Packets held between two drains of a session; the speeder drains after every
-// poll, so this is the burst one poll may take in (an I-frame of ~250 kB).
-constexpr int kPoolSlots = 192;
+// poll, so this is the burst one poll may take in (an I-frame of ~170 kB).
+constexpr int kPoolSlots = 128;
 
 class PacketPool {
 public:

@@ -10,7 +10,7 @@
 namespace jrtplib::internal {
 
 // Packets queued per source: one poll's worth, as the pool bounds it anyway.
-constexpr int kMaxQueuedPerSource = 192;
+constexpr int kMaxQueuedPerSource = 128;
 
 enum class Admit {
     kQueue,       // a packet of a validated source, to be delivered

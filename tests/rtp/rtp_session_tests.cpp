@@ -125,7 +125,7 @@ std::vector<SequenceCase> sequence_cases() {
     }
     late.sent.push_back({kCamera, 12});
     cases.push_back(late);
-    for (size_t i = 0; i < cases.size(); ++i) cases[i].port = 42100 + 4 * static_cast<int>(i);
+    for (size_t i = 0; i < cases.size(); ++i) cases[i].port = 22100 + 4 * static_cast<int>(i);
     return cases;
 }
 
@@ -155,12 +155,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, SequenceTracking, ::testing::ValuesIn(sequence_c
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PacketShapes, PaddingExtensionAndCsrcsAreStrippedFromThePayload) {
-    Receiver r(42200);
+    Receiver r(22200);
     ASSERT_EQ(r.status, 0);
     rtptest::Sender camera;
-    camera.send({kCamera, 20, Shape::kPadded}, 42200);
-    camera.send({kCamera, 21, Shape::kExtended}, 42200);
-    camera.send({kCamera, 22, Shape::kWithCsrcs}, 42200);
+    camera.send({kCamera, 20, Shape::kPadded}, 22200);
+    camera.send({kCamera, 21, Shape::kExtended}, 22200);
+    camera.send({kCamera, 22, Shape::kWithCsrcs}, 22200);
     std::vector<Delivered> got = r.collect();
     ASSERT_EQ(got.size(), 3u);
     for (const Delivered& d : got) EXPECT_EQ(d.payload, rtptest::payload_for(d.seq));
@@ -189,16 +189,16 @@ TEST(PacketShapes, ParseReportsEachFault) {
 }
 
 TEST(SessionCreate, RefusesWhatCannotWork) {
-    Receiver holder(42300);
+    Receiver holder(22300);
     ASSERT_EQ(holder.status, 0);
-    rtptest::Listener rtcp_blocker(42297);
+    rtptest::Listener rtcp_blocker(22297);
     struct {
         int port;
         int expected;
     } cases[] = {
-        {42301, ERR_RTP_UDPV4TRANS_PORTBASENOTEVEN},
-        {42300, ERR_RTP_UDPV4TRANS_CANTBINDRTPSOCKET},   // held by holder
-        {42296, ERR_RTP_UDPV4TRANS_CANTBINDRTCPSOCKET},  // its RTCP port is held by rtcp_blocker
+        {22301, ERR_RTP_UDPV4TRANS_PORTBASENOTEVEN},
+        {22300, ERR_RTP_UDPV4TRANS_CANTBINDRTPSOCKET},   // held by holder
+        {22296, ERR_RTP_UDPV4TRANS_CANTBINDRTCPSOCKET},  // its RTCP port is held by rtcp_blocker
     };
     for (const auto& c : cases) {
         Receiver r(c.port);
@@ -207,7 +207,7 @@ TEST(SessionCreate, RefusesWhatCannotWork) {
     }
     RTPSessionParams sp;
     RTPUDPv4TransmissionParams tp;
-    tp.SetPortbase(42302);
+    tp.SetPortbase(22302);
     RTPSession again;
     ASSERT_EQ(again.Create(sp, &tp), 0);
     EXPECT_EQ(again.Create(sp, &tp), ERR_RTP_SESSION_ALREADYCREATED);
@@ -227,7 +227,7 @@ std::vector<int> rtcp_types(const std::vector<uint8_t>& c) {
 }
 
 TEST(Rtcp, ReceiverReportsTheCameraThenSaysBye) {
-    const int base = 42400, camera_rtp = 42500;
+    const int base = 22400, camera_rtp = 22500;
     rtptest::Listener camera_rtcp(camera_rtp + 1);
     ASSERT_TRUE(camera_rtcp.ok());
     auto* r = new Receiver(base);

@@ -26,6 +26,7 @@ std::unique_ptr<jrtplib::RTPSession> make_session(int port) {
     auto s = std::make_unique<jrtplib::RTPSession>();
     jrtplib::RTPUDPv4TransmissionParams tp;
     tp.SetPortbase(static_cast<uint16_t>(port));
+    tp.SetRTPReceiveBuffer(1 << 20);  // room for the overflow test's burst
     jrtplib::RTPSessionParams sp;
     sp.SetOwnTimestampUnit(1.0 / 90000);
     if (s->Create(sp, &tp) != 0) return nullptr;
@@ -72,7 +73,7 @@ protected:
 };
 
 TEST_F(Speeder, HandsEachPayloadWithItsSequenceNumber) {
-    start(3, 43004);
+    start(3, 23004);
     send_run(kCamera, 65530, 10);
     std::vector<Read> got = read_all(3);
     ASSERT_EQ(got.size(), 10u);
@@ -87,7 +88,7 @@ TEST_F(Speeder, HandsEachPayloadWithItsSequenceNumber) {
 }
 
 TEST_F(Speeder, PayloadLongerThanTheBufferIsDroppedNotCut) {
-    start(4, 43104);
+    start(4, 23104);
     send_run(kCamera, 1, 3);
     ASSERT_EQ(rtp_speeder_wait(4, 2000), 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -100,7 +101,7 @@ TEST_F(Speeder, PayloadLongerThanTheBufferIsDroppedNotCut) {
 }
 
 TEST_F(Speeder, FullQueueKeepsTheNewestPackets) {
-    start(5, 43204);
+    start(5, 23204);
     const int sent = RTP_SPEEDER_QUEUE_PACKETS + 72;
     send_run(kCamera, 1000, sent);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -114,7 +115,7 @@ TEST_F(Speeder, FullQueueKeepsTheNewestPackets) {
 }
 
 TEST_F(Speeder, SecondSenderIsIgnoredWhileTheCameraSends) {
-    start(6, 43304);
+    start(6, 23304);
     for (int i = 0; i < 20; ++i) {
         camera_.send({kCamera, static_cast<uint16_t>(100 + i)}, port_);
         camera_.send({kStranger, static_cast<uint16_t>(9000 + i)}, port_);
@@ -129,7 +130,7 @@ TEST_F(Speeder, SecondSenderIsIgnoredWhileTheCameraSends) {
 }
 
 TEST_F(Speeder, NewSsrcIsTakenOnceTheOldOneFellSilent) {
-    start(7, 43404);
+    start(7, 23404);
     send_run(kCamera, 100, 5);
     ASSERT_EQ(read_all(7).size(), 5u);
     std::this_thread::sleep_for(std::chrono::milliseconds(RTP_SPEEDER_SSRC_SWITCH_MS + 200));
@@ -144,7 +145,7 @@ TEST(SpeederRefusals, UnknownChannelsAndSessions) {
     unsigned char buf[16];
     EXPECT_EQ(rtp_speeder_get_data(9901, buf, sizeof buf, seq, 0), -1);
     EXPECT_EQ(rtp_speeder_wait(9901, 0), -1);
-    auto s = make_session(43504);
+    auto s = make_session(23504);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(rtp_speeder_register(9902, s.get(), 0), -1) << "channel never initialised";
     ASSERT_EQ(rtp_speeder_init(9903), 0);
@@ -160,12 +161,12 @@ TEST(SpeederLifecycle, UnregisterThenDestroyUnderTraffic) {
     std::atomic<bool> sending{true};
     std::thread traffic([&] {
         for (uint16_t s = 0; sending && s < 60000; ++s) {
-            camera.send({kCamera, s}, 43604);
+            camera.send({kCamera, s}, 23604);
             if (s % 16 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
     for (int round = 0; round < 20; ++round) {
-        auto s = make_session(43604);
+        auto s = make_session(23604);
         ASSERT_NE(s, nullptr);
         ASSERT_EQ(rtp_speeder_register(8, s.get(), 0), 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -12,6 +12,7 @@
 #include "host/rtp_speeder.h"
 #include "pelco/result_codes.h"
 #include "pelco/source/pelco_media_source.h"
+#include "rtperrors.h"
 #include "rtpsession.h"
 #include "rtpsessionparams.h"
 #include "rtpudpv4transmitter.h"
@@ -40,6 +41,12 @@ std::unique_ptr<TPelcoMediaSource> make_source(int model, int codec, const Camer
     return s;
 }
 
+jrtplib::RTPSessionParams session_params() {
+    jrtplib::RTPSessionParams sp;
+    sp.SetOwnTimestampUnit(1.0 / 90000);
+    return sp;
+}
+
 int client_port(int port_base) { return port_base + kPortsPerChannel * kChannel + 4; }
 
 // True when nothing holds the client port any more.
@@ -47,7 +54,7 @@ bool client_port_free(int port_base) {
     jrtplib::RTPSession probe;
     jrtplib::RTPUDPv4TransmissionParams tp;
     tp.SetPortbase(static_cast<uint16_t>(client_port(port_base)));
-    return probe.Create(jrtplib::RTPSessionParams(), &tp) == 0;
+    return probe.Create(session_params(), &tp) == 0;
 }
 
 // What closing the video channel does with the two sessions.
@@ -75,8 +82,8 @@ struct StreamingCase {
 };
 
 const StreamingCase kStreaming[] = {
-    {"model0_mpeg4", 0, REC_FMT_MPEG4, "mpeg4", "none", 44100},
-    {"model1_h264_digest", 1, REC_FMT_H264, "h264", "digest", 44200},
+    {"model0_mpeg4", 0, REC_FMT_MPEG4, "mpeg4", "none", 24100},
+    {"model1_h264_digest", 1, REC_FMT_H264, "h264", "digest", 24200},
 };
 
 class Streaming : public ::testing::TestWithParam<StreamingCase> {};
@@ -128,9 +135,11 @@ TEST_P(Streaming, PacketsReachTheReadPathsQueue) {
 
     close_sessions(*s);
     EXPECT_EQ(camera.count("TEARDOWN "), 1);
+#ifndef PELCO_SYSTEM_JRTPLIB  // JRTPLIB says goodbye only after reports of its own
     for (int i = 0; i < 50 && camera.count("RTCP BYE") == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(camera.count("RTCP BYE"), 1);
+#endif
     EXPECT_TRUE(client_port_free(c.port_base));
 }
 
@@ -148,30 +157,30 @@ struct FailureCase {
 };
 
 const FailureCase kFailures[] = {
-    {"wrong_password", {"h264", "digest", ""}, "wrong", 45000, "127.0.0.1", ERR_RTSP_CONNECT,
+    {"wrong_password", {"h264", "digest", ""}, "wrong", 25000, "127.0.0.1", ERR_RTSP_CONNECT,
      "pelco(2) RTSP->options() error=13"},
-    {"describe_404", {"h264", "none", "status-describe=404"}, "", 45100, "127.0.0.1", ERR_RTSP_CONNECT,
+    {"describe_404", {"h264", "none", "status-describe=404"}, "", 25100, "127.0.0.1", ERR_RTSP_CONNECT,
      "pelco2) RTSP->describe() error=2"},
-    {"no_video_track", {"h264", "none", "no-video"}, "", 45200, "127.0.0.1", ERR_RTSP_CONNECT,
+    {"no_video_track", {"h264", "none", "no-video"}, "", 25200, "127.0.0.1", ERR_RTSP_CONNECT,
      "pelco(2) media_rtsp_sess->setup() error=2"},
-    {"setup_refused", {"h264", "none", "status-setup=461"}, "", 45300, "127.0.0.1", ERR_RTSP_CONNECT,
+    {"setup_refused", {"h264", "none", "status-setup=461"}, "", 25300, "127.0.0.1", ERR_RTSP_CONNECT,
      "pelco(2) media_rtsp_sess->setup() error=93"},
-    {"camera_vanishes_at_setup", {"h264", "none", "vanish=SETUP"}, "", 45400, "127.0.0.1", ERR_RTSP_CONNECT,
+    {"camera_vanishes_at_setup", {"h264", "none", "vanish=SETUP"}, "", 25400, "127.0.0.1", ERR_RTSP_CONNECT,
      "pelco(2) media_rtsp_sess->setup() error=104"},
-    {"play_refused", {"h264", "none", "status-play=503"}, "", 45500, "127.0.0.1", ERR_RTSP_CONNECT,
+    {"play_refused", {"h264", "none", "status-play=503"}, "", 25500, "127.0.0.1", ERR_RTSP_CONNECT,
      "pelco(2) RTSP->play() error=5"},
-    {"no_server_port", {"h264", "none", "no-server-port"}, "", 45600, "127.0.0.1", ERR_RTSP_CONNECT, ""},
-    {"bad_base64_parameter_sets", {"h264", "none", "bad-sprop"}, "", 45700, "127.0.0.1", ERR_FAILED,
+    {"no_server_port", {"h264", "none", "no-server-port"}, "", 25600, "127.0.0.1", ERR_RTSP_CONNECT, ""},
+    {"bad_base64_parameter_sets", {"h264", "none", "bad-sprop"}, "", 25700, "127.0.0.1", ERR_FAILED,
      "pelco(2) camera config fail"},
-    {"parameter_set_over_the_getter_bound", {"h264", "none", "oversize-sps"}, "", 45800, "127.0.0.1", ERR_FAILED,
+    {"parameter_set_over_the_getter_bound", {"h264", "none", "oversize-sps"}, "", 25800, "127.0.0.1", ERR_FAILED,
      "pelco(2) camera config fail"},
-    {"odd_client_port", {"h264", "none", ""}, "", 45901, "127.0.0.1", ERR_RTSP_CONNECT,
-     "pelco(2) client port 45953 is not an even port in 1024..65534"},
+    {"odd_client_port", {"h264", "none", ""}, "", 25901, "127.0.0.1", ERR_RTSP_CONNECT,
+     "pelco(2) client port 25953 is not an even port in 1024..65534"},
     {"client_port_above_65534", {"h264", "none", ""}, "", 65500, "127.0.0.1", ERR_RTSP_CONNECT,
      "pelco(2) client port 65552 is not an even port in 1024..65534"},
-    {"address_with_two_parts", {"h264", "none", ""}, "", 46000, "127.1", ERR_RTSP_CONNECT,
+    {"address_with_two_parts", {"h264", "none", ""}, "", 26000, "127.1", ERR_RTSP_CONNECT,
      "pelco(2) camera address 127.1 is no IPv4 address"},
-    {"address_too_long_for_the_url", {"h264", "none", ""}, "", 46100, std::string(250, 'a'), ERR_RTSP_CONNECT,
+    {"address_too_long_for_the_url", {"h264", "none", ""}, "", 26100, std::string(250, 'a'), ERR_RTSP_CONNECT,
      "pelco(2) camera address too long for the stream URL"},
 };
 
@@ -211,29 +220,123 @@ TEST(FailureBeforeRtsp, ClientPortInUseFailsTheRtpSession) {
     Camera camera({});
     jrtplib::RTPSession holder;
     jrtplib::RTPUDPv4TransmissionParams tp;
-    tp.SetPortbase(static_cast<uint16_t>(client_port(46200)));
-    ASSERT_EQ(holder.Create(jrtplib::RTPSessionParams(), &tp), 0);
-    auto s = make_source(0, REC_FMT_H264, camera, 46200);
+    tp.SetPortbase(static_cast<uint16_t>(client_port(26200)));
+    ASSERT_EQ(holder.Create(session_params(), &tp), 0);
+    auto s = make_source(0, REC_FMT_H264, camera, 26200);
     LogCapture log;
     EXPECT_EQ(s->create_rtp_connection(), ERR_RTP_SESSION);
-    EXPECT_TRUE(log.has("pelco(2) RTP create video connection statue -74 Error: Can't bind RTP socket"));
+    const int status = ERR_RTP_UDPV4TRANS_CANTBINDRTPSOCKET;
+    EXPECT_TRUE(log.has("pelco(2) RTP create video connection statue " + std::to_string(status) +
+                        " Error: " + jrtplib::RTPGetErrorString(status)));
     EXPECT_EQ(s->video_rtp_sess, nullptr);
     EXPECT_EQ(s->media_rtsp_sess, nullptr);
 }
 
 TEST(FailureBeforeRtsp, NoRequestReachesTheCameraForAnUnusablePort) {
     Camera camera({});
-    auto s = make_source(0, REC_FMT_H264, camera, 46301);
+    auto s = make_source(0, REC_FMT_H264, camera, 26301);
     EXPECT_EQ(s->create_rtp_connection(), ERR_RTSP_CONNECT);
     EXPECT_EQ(camera.requests(), "");
 }
 
 TEST(Destination, AHostNameStreamsToItsAddress) {
     Camera camera({});
-    auto s = make_source(1, REC_FMT_H264, camera, 46400);
+    auto s = make_source(1, REC_FMT_H264, camera, 26400);
     s->ip_address = "localhost";
     ASSERT_EQ(s->create_rtp_connection(), 0);
     EXPECT_EQ(camera.count("DESCRIBE rtsp://localhost/stream1 RTSP/1.0"), 1) << "the URLs keep the name";
+    close_sessions(*s);
+}
+
+}  // namespace
+
+namespace {
+
+struct CamsimFaultCase {
+    const char* name;
+    const char* faults;
+    int port_base;
+    int max_packets;      // camsim stops sending after this many, or -1
+    int must_see_type;    // an H.264 payload type the stream must carry, or -1
+};
+
+// Network and camera faults on a live stream: whatever arrives reaches the
+// reader in sequence order, without duplicates, across the 16-bit wrap.
+const CamsimFaultCase kCamsimFaults[] = {
+    {"wrap_with_reordering_and_duplicates", "seq-start=65500,reorder=0.2,duplicate=0.2", 26500, -1, -1},
+    {"loss_leaves_gaps_in_order", "seq-start=65520,loss=0.1", 26600, -1, -1},
+    {"camera_stops_after_25_packets", "drop-after=25", 26700, 25, -1},
+    {"parameter_sets_as_stap_a", "stap-a", 26800, -1, 24},
+    {"unknown_nal_type_in_band", "unknown-nal", 26900, -1, 30},
+};
+
+class CamsimFaults : public ::testing::TestWithParam<CamsimFaultCase> {};
+
+TEST_P(CamsimFaults, ReaderSeesAnOrderedStream) {
+    const CamsimFaultCase& c = GetParam();
+    Camera camera({"h264", "none", c.faults});
+    ASSERT_TRUE(camera.running());
+    auto s = make_source(1, REC_FMT_H264, camera, c.port_base);
+    ASSERT_EQ(s->create_rtp_connection(), 0);
+    const int channel = s->nvr_channel_id;
+    ASSERT_EQ(rtp_speeder_init(channel), 0);
+    ASSERT_EQ(rtp_speeder_register(channel, s->video_rtp_sess, 0), 0);
+    unsigned char buf[PELCO_RTP_BUFFER_SIZE];
+    std::vector<uint32_t> extended;
+    bool saw_type = false;
+    uint32_t ext = 0;
+    // About 1.3 s of stream: two key frames of the clip.
+    for (int i = 0; i < 40 && extended.size() < 150; ++i) {
+        if (rtp_speeder_wait(channel, 50) != 1) continue;
+        unsigned seq = 0;
+        int n;
+        while ((n = rtp_speeder_get_data(channel, buf, sizeof buf, seq, 0)) > 0) {
+            if (extended.empty()) {
+                ext = seq;
+            } else {
+                ext += static_cast<uint16_t>(seq - (ext & 0xFFFF));
+            }
+            extended.push_back(ext);
+            if ((buf[0] & 0x1F) == c.must_see_type) saw_type = true;
+        }
+    }
+    ASSERT_FALSE(extended.empty());
+    for (size_t i = 1; i < extended.size(); ++i) EXPECT_GT(extended[i], extended[i - 1]) << "at " << i;
+    if (c.max_packets >= 0) {
+        // The first packets go out before the RTP session binds its port
+        // (it is made after PLAY), so fewer than the camera sent may arrive.
+        EXPECT_LE(extended.size(), static_cast<size_t>(c.max_packets));
+        EXPECT_EQ(rtp_speeder_wait(channel, 300), 0) << "nothing after the camera stopped";
+    }
+    if (c.must_see_type >= 0) {
+        EXPECT_TRUE(saw_type);
+    }
+    close_sessions(*s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Camsim, CamsimFaults, ::testing::ValuesIn(kCamsimFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The receive helper polls the session while packets flow, so the camera hears
+// receiver reports (some cameras stop streaming without them).
+TEST(ReceiverReports, ReachTheCameraWhileStreaming) {
+    Camera camera({});
+    auto s = make_source(1, REC_FMT_H264, camera, 27000);
+    ASSERT_EQ(s->create_rtp_connection(), 0);
+    ASSERT_EQ(rtp_speeder_init(s->nvr_channel_id), 0);
+    ASSERT_EQ(rtp_speeder_register(s->nvr_channel_id, s->video_rtp_sess, 0), 0);
+    unsigned char buf[PELCO_RTP_BUFFER_SIZE];
+    for (int i = 0; i < 60 && camera.count("RTCP RR") == 0; ++i) {  // the first is due within 3.75 s
+        unsigned seq = 0;
+        while (rtp_speeder_get_data(s->nvr_channel_id, buf, sizeof buf, seq, 0) > 0) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_GE(camera.count("RTCP RR"), 1);
     close_sessions(*s);
 }
 

@@ -81,7 +81,7 @@ TEST_P(Exchange, FailsAtTheRightStep) {
     ASSERT_TRUE(camera.running());
     auto s = open_session(camera.rtsp_port(), c.user, c.password, 1);
     int error = 0;
-    EXPECT_EQ(run_exchange(*s, 44004, error), c.fails_at);
+    EXPECT_EQ(run_exchange(*s, 24004, error), c.fails_at);
     EXPECT_EQ(error, c.error) << std::strerror(error);
     if (c.fails_at == kNone) {
         EXPECT_GT(s->getServerPort(), 1024);
@@ -112,14 +112,23 @@ TEST(RtspConnect, NothingListeningLeavesTheSessionUnconnected) {
     EXPECT_LT(s->fd, 0);
     EXPECT_EQ(s->peer, nullptr);
     int error = 0;
-    EXPECT_EQ(run_exchange(*s, 44008, error), kConnect);
+    EXPECT_EQ(run_exchange(*s, 24008, error), kConnect);
+}
+
+TEST(RtspConnect, CredentialsCannotInjectHeaders) {
+    Camera camera({"h264", "basic", ""});
+    auto s = open_session(camera.rtsp_port(), "admin\r\nX-Injected: 1", Camera::kPassword, 1);
+    int error = 0;
+    EXPECT_EQ(run_exchange(*s, 24060, error), kOptions);
+    EXPECT_EQ(error, EINVAL);
+    EXPECT_EQ(camera.requests().find("X-Injected"), std::string::npos);
 }
 
 TEST(RtspConnect, HostNamesAreResolved) {
     Camera camera({});
     auto s = open_session(camera.rtsp_port(), "", "", 1, "localhost");
     int error = 0;
-    EXPECT_EQ(run_exchange(*s, 44012, error), kNone);
+    EXPECT_EQ(run_exchange(*s, 24012, error), kNone);
 }
 
 std::vector<unsigned char> clip_unit(uint8_t type) {
@@ -144,7 +153,7 @@ TEST(ParameterSets, ComeFromTheSessionDescriptionWithinTheirBound) {
         {"oversize-sps", false, true},  // longer than the getters may write
         {"bad-sprop", false, false},
     };
-    int port = 44016;
+    int port = 24016;
     for (const auto& c : cases) {
         Camera camera({"h264", "none", c.faults});
         auto s = open_session(camera.rtsp_port(), "", "", 1);
@@ -167,7 +176,7 @@ TEST(KeepAlive, HoldsTheSessionPastItsTimeOut) {
     Camera camera({"h264", "none", "session-timeout=2"});
     auto s = open_session(camera.rtsp_port(), "", "", 1);
     int error = 0;
-    ASSERT_EQ(run_exchange(*s, 44040, error), kNone);
+    ASSERT_EQ(run_exchange(*s, 24040, error), kNone);
     std::this_thread::sleep_for(std::chrono::milliseconds(3500));
     EXPECT_GE(camera.count("OPTIONS "), 3) << "the first OPTIONS and at least two keep-alives";
     EXPECT_EQ(camera.count("SESSION TIMEOUT"), 0);

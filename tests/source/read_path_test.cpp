@@ -104,6 +104,7 @@ TEST_P(OwnPathClips, DeliveredPayloadsDecode) {
     std::ofstream out(path, std::ios::binary);
     std::vector<unsigned char> buf(4096);
     int packets = 0, keys = 0;
+    bool first_is_key = false;
     bool header_ok = true;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (std::chrono::steady_clock::now() < deadline) {  // the clip runs 2 s at real speed
@@ -115,6 +116,7 @@ TEST_P(OwnPathClips, DeliveredPayloadsDecode) {
         }
         MediaFrameHeader h;
         std::memcpy(&h, buf.data(), sizeof h);
+        if (packets == 0) first_is_key = h.key_frame == 1 && h.packet_index == 0;
         if (h.key_frame && h.packet_index == 0) ++keys;
         // MPEG-4 learns the size from the first VOL header; H.264 knows it from the SPS.
         bool sized = keys > 0 || c.rec_file_fmt == 1;
@@ -126,6 +128,7 @@ TEST_P(OwnPathClips, DeliveredPayloadsDecode) {
     out.close();
     s->__CloseChannel(1);
     EXPECT_GT(packets, 60);
+    EXPECT_TRUE(first_is_key) << "the camera starts with a key unit; none of it may be lost";
     EXPECT_GE(keys, 2) << "a key unit every 30 frames";
     EXPECT_TRUE(header_ok) << "every header names the camera, its channel and the picture size";
     std::string probe = run("ffprobe -v error -count_frames -select_streams v:0 -show_entries "

@@ -18,19 +18,22 @@ Fn symbol(const char* mangled) {
     return library ? reinterpret_cast<Fn>(dlsym(library, mangled)) : nullptr;
 }
 
+// The by-value and by-reference string lists of the current (not reference-counted) string.
+constexpr const char* kGetAllMediaPropertyValue =
+    "_Z35msbdrv_get_all_media_property_valueiyPPviiNSt7__cxx114listINS1_12basic_stringIcSt11char_traitsIcESaIcEEESaIS7_EEERS9_";
+
 class Exports : public ::testing::Test {
 protected:
     testsupport::MsbRoot root_;
 };
 
-TEST_F(Exports, TheLibraryExportsAllSixtySeven) {
+TEST_F(Exports, TheHostFindsExportsByTheirMangledNames) {
     const char* names[] = {
         "_Z11msbdrv_initv", "_Z14msbdrv_releasev", "_Z41msbdrv_get_media_source_base_capabilitiesv",
         "_Z31msbdrv_create_media_source_baseP8TMsbInfo", "_Z17msbdrv_find_umsidiPc",
         "_Z24msbdrv_test_availabilityyPPv", "_Z14msbdrv_controlyPPvS0_",
         "_Z26msbdrv_check_constraint_V2iiiiiRbii",
-        "_Z35msbdrv_get_all_media_property_valueiyPPviiNSt7__cxx114listINS1_12basic_stringIcSt11char_"
-        "traitsIcESaIcEEESaIS7_EEERS9_",
+        kGetAllMediaPropertyValue,
         "_Z22msbdrv_send_audio_datayPPvP8_IO_FILE", "_Z35msbdrv_start_auto_find_media_sourcePiPPv",
         "_Z29msbdrv_get_found_media_sourcePP19TMediaSourceDevInfo"};
     for (const char* n : names) EXPECT_NE(symbol<void*>(n), nullptr) << n;
@@ -100,8 +103,7 @@ TEST_F(Exports, ForwardingReachesTheRegistryWithTheHandle) {
         symbol<int (*)(int, int, int, int, int, bool&, int, int)>("_Z26msbdrv_check_constraint_V2iiiiiRbii");
     auto umsid = symbol<unsigned long long (*)(int)>("_Z16msbdrv_get_umsidi");
     auto properties = symbol<int (*)(int, unsigned long long, void**, int, int, string_list, string_list&)>(
-        "_Z35msbdrv_get_all_media_property_valueiyPPviiNSt7__cxx114listINS1_12basic_stringIcSt11char_"
-        "traitsIcESaIcEEESaIS7_EEERS9_");
+        kGetAllMediaPropertyValue);
     ASSERT_TRUE(init && release && create && constraint && umsid && properties);
     TMsbInfo info;
     info.source.umsid = make_long_long(41, 1);

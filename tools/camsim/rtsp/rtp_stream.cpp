@@ -96,6 +96,22 @@ void RtpStream::activity() { last_activity_ms_ = steady_ms(); }
 
 void RtpStream::play(uint16_t client_port, const Clip& clip, const Options& options, int timeout_s) {
     stop();
+    sink_ = nullptr;
+    start(client_port, clip, options, timeout_s);
+}
+
+void RtpStream::play_interleaved(Sink sink, const Clip& clip, const Options& options, int timeout_s) {
+    stop();
+    if (!ssrc_) {
+        std::random_device rd;
+        ssrc_ = rd();
+        seq_ = static_cast<uint16_t>(rd());
+    }
+    sink_ = std::move(sink);
+    start(0, clip, options, timeout_s);
+}
+
+void RtpStream::start(uint16_t client_port, const Clip& clip, const Options& options, int timeout_s) {
     stop_ = false;
     activity();
     if (options.has_fault("seq-start")) seq_ = static_cast<uint16_t>(options.fault_number("seq-start", 0));
@@ -108,6 +124,7 @@ void RtpStream::stop() {
 }
 
 void RtpStream::read_rtcp() {
+    if (rtcp_fd_ < 0) return;
     uint8_t buf[1500];
     for (;;) {
         ssize_t n = ::recv(rtcp_fd_, buf, sizeof buf, MSG_DONTWAIT);
@@ -132,7 +149,8 @@ void RtpStream::run(uint16_t client_port, const Clip* clip, const Options* optio
     to.sin_port = htons(client_port);
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     auto send_packet = [&](const std::vector<uint8_t>& p) {
-        ::sendto(rtp_fd_, p.data(), p.size(), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&to), sizeof to);
+        if (sink_) sink_(p.data(), p.size());
+        else ::sendto(rtp_fd_, p.data(), p.size(), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&to), sizeof to);
     };
     std::vector<Payload> payloads;
     std::vector<uint8_t> packet, held;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <thread>
 
 #include "tools/camsim/options.h"
@@ -28,11 +29,16 @@ public:
     // Starts sending to 127.0.0.1:client_port (RTCP expected on +1). The
     // stream stops by itself when activity() was not called for timeout_s.
     void play(uint16_t client_port, const Clip& clip, const Options& options, int timeout_s);
+    // Interleaved in the RTSP connection (RFC 2326 section 10.12): every
+    // packet goes to sink instead of a UDP port; the sink frames it.
+    using Sink = std::function<void(const uint8_t* packet, size_t length)>;
+    void play_interleaved(Sink sink, const Clip& clip, const Options& options, int timeout_s);
     void stop();
     void activity();
 
 private:
     void run(uint16_t client_port, const Clip* clip, const Options* options, int timeout_s);
+    void start(uint16_t client_port, const Clip& clip, const Options& options, int timeout_s);
     void read_rtcp();
 
     int rtp_fd_ = -1;
@@ -43,6 +49,7 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<long long> last_activity_ms_{0};
     std::thread thread_;
+    Sink sink_;
 };
 
 }  // namespace camsim

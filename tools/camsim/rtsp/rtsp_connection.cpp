@@ -6,7 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <mutex>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -103,9 +106,22 @@ public:
     }
 
 private:
+    // Interleaved frames from the client ($, channel, 16-bit length): its RTCP.
+    bool skip_interleaved() {
+        while (!buffer_.empty() && buffer_[0] == '$') {
+            if (buffer_.size() < 4) return false;
+            size_t length = (static_cast<uint8_t>(buffer_[2]) << 8) | static_cast<uint8_t>(buffer_[3]);
+            if (buffer_.size() < 4 + length) return false;
+            if (length >= 2 && static_cast<uint8_t>(buffer_[5]) == 201) log_request("RTCP RR (interleaved)");
+            stream_.activity();
+            buffer_.erase(0, 4 + length);
+        }
+        return true;
+    }
+
     bool read_request(Request& r) {
-        size_t end;
-        while ((end = buffer_.find("\r\n\r\n")) == std::string::npos) {
+        size_t end = std::string::npos;
+        while (!skip_interleaved() || (end = buffer_.find("\r\n\r\n")) == std::string::npos) {
             if (buffer_.size() > kMaxRequestBytes || stop_) return false;
             pollfd p{fd_, POLLIN, 0};
             int ready = ::poll(&p, 1, 100);
@@ -138,8 +154,33 @@ private:
         return true;
     }
 
-    bool send_text(const std::string& text) {
-        return ::send(fd_, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
+    // Replies and interleaved packets share the socket: one writer at a time,
+    // and a client that stops reading stalls no thread for long.
+    bool send_bytes(const void* data, size_t length) {
+        std::lock_guard<std::mutex> lock(send_mutex_);
+        const char* p = static_cast<const char*>(data);
+        for (size_t sent = 0; sent < length;) {
+            pollfd w{fd_, POLLOUT, 0};
+            if (::poll(&w, 1, 1000) <= 0) return false;
+            ssize_t n = ::send(fd_, p + sent, length - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+            if (n <= 0) return false;
+            sent += static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+    bool send_text(const std::string& text) { return send_bytes(text.data(), text.size()); }
+
+    void send_interleaved(const uint8_t* packet, size_t length) {
+        uint8_t frame[4 + 2048];
+        if (length > 2048) return;
+        frame[0] = '$';
+        frame[1] = interleaved_channel_;
+        frame[2] = static_cast<uint8_t>(length >> 8);
+        frame[3] = static_cast<uint8_t>(length);
+        std::memcpy(frame + 4, packet, length);
+        send_bytes(frame, 4 + length);
     }
 
     bool reply(const Request& r, int status, const char* reason, const std::string& headers = "",
@@ -191,19 +232,15 @@ private:
         bool video = path.size() >= 6 && path.compare(path.size() - 6, 6, "track1") == 0;
         if (!video || options_.has_fault("no-video")) return reply(r, 404, "Not Found");
         std::string transport = r.header("transport");
+        if (transport.find("RTP/AVP/TCP") != std::string::npos) return setup_interleaved(r, transport);
         size_t cp = transport.find("client_port=");
-        if (transport.find("RTP/AVP/TCP") != std::string::npos || cp == std::string::npos)
-            return reply(r, 461, "Unsupported Transport");
+        if (cp == std::string::npos) return reply(r, 461, "Unsupported Transport");
         long port = std::strtol(transport.c_str() + cp + 12, nullptr, 10);
         if (port <= 0 || port >= 65535) return reply(r, 461, "Unsupported Transport");
         if (!stream_.open()) return reply(r, 500, "Internal Server Error");
         client_port_ = static_cast<uint16_t>(port);
-        if (session_.empty()) {
-            std::random_device rd;
-            char id[16];
-            std::snprintf(id, sizeof id, "%08X", rd());
-            session_ = id;
-        }
+        new_session();
+        interleaved_ = false;
         std::string answer = "Transport: RTP/AVP;unicast;client_port=" + std::to_string(port) + "-" +
                              std::to_string(port + 1);
         if (!options_.has_fault("no-server-port"))
@@ -216,6 +253,29 @@ private:
         return reply(r, 200, "OK", answer);
     }
 
+    bool setup_interleaved(const Request& r, const std::string& transport) {
+        size_t at = transport.find("interleaved=");
+        long channel = at == std::string::npos ? 0 : std::strtol(transport.c_str() + at + 12, nullptr, 10);
+        if (channel < 0 || channel > 254) return reply(r, 461, "Unsupported Transport");
+        interleaved_ = true;
+        interleaved_channel_ = static_cast<uint8_t>(channel);
+        new_session();
+        char ssrc[16];
+        std::snprintf(ssrc, sizeof ssrc, "%08X", stream_.ssrc());
+        return reply(r, 200, "OK",
+                     "Transport: RTP/AVP/TCP;unicast;interleaved=" + std::to_string(channel) + "-" +
+                         std::to_string(channel + 1) + "\r\nSession: " + session_ + ";timeout=" +
+                         std::to_string(timeout_s_) + "\r\n");
+    }
+
+    void new_session() {
+        if (!session_.empty()) return;
+        std::random_device rd;
+        char id[16];
+        std::snprintf(id, sizeof id, "%08X", rd());
+        session_ = id;
+    }
+
     bool play(const Request& r) {
         std::string path = url_path(r.url);
         // The camera plays its aggregate under /channel1/ as well as under the
@@ -225,8 +285,15 @@ private:
         std::string session = r.header("session");
         if (session_.empty() || session.substr(0, session.find(';')) != session_)
             return reply(r, 454, "Session Not Found");
-        stream_.play(client_port_, clip_, options_, timeout_s_);
-        return reply(r, 200, "OK", "Session: " + session_ + "\r\nRange: npt=0.000-\r\n");
+        // The reply goes out before the first packet, as a camera sends them.
+        if (!reply(r, 200, "OK", "Session: " + session_ + "\r\nRange: npt=0.000-\r\n")) return false;
+        if (interleaved_) {
+            stream_.play_interleaved([this](const uint8_t* p, size_t n) { send_interleaved(p, n); }, clip_,
+                                     options_, timeout_s_);
+        } else {
+            stream_.play(client_port_, clip_, options_, timeout_s_);
+        }
+        return true;
     }
 
     int fd_;
@@ -238,6 +305,9 @@ private:
     std::string buffer_;
     std::string session_;
     uint16_t client_port_ = 0;
+    bool interleaved_ = false;
+    uint8_t interleaved_channel_ = 0;
+    std::mutex send_mutex_;
     RtpStream stream_;
 };
 

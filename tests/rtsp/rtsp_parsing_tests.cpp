@@ -1,0 +1,122 @@
+// The RTSP client's parsers on their own: reply limits fed through a socket
+// pair, and session descriptions from fixture files of camera habits.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "host_runtime/rtsp_auth.h"  // base64_decode
+#include "host_runtime/rtsp_reply.h"
+#include "host_runtime/sdp_description.h"
+
+namespace {
+
+using host_rtsp::ReadResult;
+
+struct ReplyCase {
+    const char* name;
+    std::string bytes;
+    bool close_after;  // the camera closes its end after sending
+    ReadResult expected;
+};
+
+std::string headers(int count) {
+    std::string s;
+    for (int i = 0; i < count; ++i) s += "X-H" + std::to_string(i) + ": v\r\n";
+    return s;
+}
+
+const ReplyCase kReplies[] = {
+    {"whole_reply_with_body", "RTSP/1.0 200 OK\r\nCSeq: 1\r\nContent-Length: 4\r\n\r\nv=0\n", false, ReadResult::kOk},
+    {"blank_lines_before_the_status", "\r\n\r\nRTSP/1.0 200 OK\r\nCSeq: 1\r\n\r\n", false, ReadResult::kOk},
+    {"line_over_the_limit", "RTSP/1.0 200 OK\r\nX: " + std::string(3000, 'a') + "\r\n\r\n", false,
+     ReadResult::kTooLong},
+    {"too_many_headers", "RTSP/1.0 200 OK\r\n" + headers(65) + "\r\n", false, ReadResult::kTooLong},
+    {"content_length_over_the_limit", "RTSP/1.0 200 OK\r\nContent-Length: 70000\r\n\r\n", false,
+     ReadResult::kTooLong},
+    {"content_length_not_a_number", "RTSP/1.0 200 OK\r\nContent-Length: 12abc\r\n\r\n", false,
+     ReadResult::kGarbled},
+    {"http_status_line", "HTTP/1.1 200 OK\r\n\r\n", false, ReadResult::kGarbled},
+    {"header_without_colon", "RTSP/1.0 200 OK\r\nnonsense\r\n\r\n", false, ReadResult::kGarbled},
+    {"closed_in_the_body", "RTSP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nshort", true, ReadResult::kClosed},
+    {"never_finished", "RTSP/1.0 200 OK\r\nCSeq: 1\r\n", false, ReadResult::kTimeout},
+};
+
+class ReplyLimits : public ::testing::TestWithParam<ReplyCase> {};
+
+TEST_P(ReplyLimits, ReadReplyAnswers) {
+    int fds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    const std::string& bytes = GetParam().bytes;
+    ASSERT_EQ(write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    if (GetParam().close_after) close(fds[1]);
+    std::string pending;
+    host_rtsp::RtspReply reply;
+    EXPECT_EQ(host_rtsp::read_reply(fds[0], pending, 200, reply), GetParam().expected);
+    close(fds[0]);
+    if (!GetParam().close_after) close(fds[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, ReplyLimits, ::testing::ValuesIn(kReplies),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReplyReader, KeepsBytesOfTheNextReply) {
+    int fds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    std::string two = "RTSP/1.0 200 OK\r\nCSeq: 1\r\n\r\nRTSP/1.0 401 Unauthorized\r\nCSeq: 2\r\n\r\n";
+    ASSERT_EQ(write(fds[1], two.data(), two.size()), static_cast<ssize_t>(two.size()));
+    std::string pending;
+    host_rtsp::RtspReply reply;
+    ASSERT_EQ(host_rtsp::read_reply(fds[0], pending, 200, reply), ReadResult::kOk);
+    EXPECT_EQ(reply.status, 200);
+    ASSERT_EQ(host_rtsp::read_reply(fds[0], pending, 200, reply), ReadResult::kOk);
+    EXPECT_EQ(reply.status, 401);
+    ASSERT_NE(reply.header("cseq"), nullptr) << "header names match in any case";
+    EXPECT_EQ(*reply.header("cseq"), "2");
+    close(fds[0]);
+    close(fds[1]);
+}
+
+std::string fixture(const std::string& name) {
+    std::ifstream in(std::string(RTSP_FIXTURE_DIR) + "/" + name);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST(SessionDescription, AbsoluteControlsAndSpacedParameters) {
+    host_rtsp::SdpDescription sdp;
+    ASSERT_TRUE(host_rtsp::parse_sdp(fixture("absolute_controls_no_content_base.sdp"), sdp));
+    ASSERT_EQ(sdp.media.size(), 2u);
+    const host_rtsp::SdpMedia& video = sdp.media[1];
+    EXPECT_EQ(video.type, "video");
+    EXPECT_EQ(video.encoding, "H264");
+    EXPECT_EQ(video.fmtp_param("sprop-parameter-sets"), "Z01AH5ZSAoAt0IAAAAMAgAAAHkI=,aO48gA==");
+    EXPECT_EQ(host_rtsp::resolve_control("rtsp://10.0.0.5/stream1", video.control), "rtsp://10.0.0.5/live/video");
+    EXPECT_EQ(host_rtsp::resolve_control("rtsp://10.0.0.5/stream1", sdp.control), "rtsp://10.0.0.5/live/");
+}
+
+TEST(SessionDescription, RelativeControlsJoinTheBase) {
+    host_rtsp::SdpDescription sdp;
+    ASSERT_TRUE(host_rtsp::parse_sdp(fixture("relative_controls_mpeg4.sdp"), sdp));
+    ASSERT_EQ(sdp.media.size(), 1u);
+    EXPECT_EQ(sdp.media[0].encoding, "MP4V-ES");
+    EXPECT_EQ(host_rtsp::resolve_control("rtsp://cam/stream1/", sdp.media[0].control), "rtsp://cam/stream1/trackID=1");
+    EXPECT_EQ(host_rtsp::resolve_control("rtsp://cam/stream1", sdp.media[0].control), "rtsp://cam/stream1/trackID=1");
+    EXPECT_EQ(host_rtsp::resolve_control("rtsp://cam/stream1", sdp.control), "rtsp://cam/stream1");
+    EXPECT_FALSE(host_rtsp::parse_sdp("RTSP/1.0 200 OK\r\n", sdp)) << "no v= line";
+}
+
+TEST(Base64, DecodesWithinTheBoundOnly) {
+    unsigned char out[8];
+    EXPECT_EQ(host_rtsp::base64_decode("aO48gA==", out, sizeof out), 4);
+    EXPECT_EQ(host_rtsp::base64_decode("aO48gA", out, sizeof out), 4) << "padding may be left out";
+    EXPECT_EQ(host_rtsp::base64_decode("aO48gAaO48gA", out, sizeof out), -1) << "9 bytes do not fit 8";
+    EXPECT_EQ(host_rtsp::base64_decode("a*b?", out, sizeof out), -1);
+    EXPECT_EQ(host_rtsp::base64_decode("", out, sizeof out), -1);
+}
+
+}  // namespace
