@@ -192,17 +192,18 @@ TEST_P(RunnerRecord, RecordsVideoThatDecodesWithAFrameLog) {
     for (size_t at = 0; (at = log.find('\n', at)) != std::string::npos; ++at) ++lines;
     for (size_t at = 0; (at = log.find("\"key\":true", at)) != std::string::npos; ++at) ++keys;
     EXPECT_EQ(lines, frame_count);
+    EXPECT_NE(log.substr(0, log.find('\n')).find("\"key\":true"), std::string::npos)
+        << "the recording starts at the camera's first key unit: " << log.substr(0, log.find('\n'));
     EXPECT_EQ(keys, json_number(json, "key_frames"));
 
     const std::string probe = run_shell("timeout 60 ffprobe -v error -count_frames -select_streams v:0 "
                                         "-show_entries stream=codec_name,width,height,nb_read_frames -of csv=p=0 '" +
                                         video + "'");
     EXPECT_EQ(probe.rfind(std::string(c.ffprobe_codec) + ",352,288,", 0), 0u) << probe;
-    // Every recorded frame decodes to a picture. A lossy network may cost
-    // some, and so may a reopened stream: until its next key frame, its
-    // pictures refer to pictures the old stream never finished.
+    // Every recorded frame decodes to a picture, also across a reopened
+    // stream (it starts again at a key unit); a lossy network may cost some.
     const long long decoded = std::atoll(probe.substr(probe.rfind(',') + 1).c_str());
-    EXPECT_GE(decoded, c.lossy || c.stalls ? frame_count / 2 : frame_count) << probe;
+    EXPECT_GE(decoded, c.lossy ? frame_count / 2 : frame_count) << probe;
 }
 
 const RecordCase kRecordCases[] = {
