@@ -139,6 +139,15 @@ TEST_F(Runner, AvailabilityTestResult) {
                                   "--model", "0"});
     EXPECT_EQ(down.exit_code, 1) << down.err;
     EXPECT_EQ(json_number(down.last_line(), "result"), -4) << "the SOAP probe finds no camera";
+
+    // With no address, the SOAP library writes its request to descriptor 1;
+    // the runner's stdout must still hold its answer alone.
+    RunResult nowhere = run_msbhost({"test", "--config",
+                                     dir_.write("no_address.xml", "<config><connection><push_enabled>0</push_enabled>"
+                                                                  "</connection></config>"),
+                                     "--model", "0"});
+    EXPECT_EQ(nowhere.exit_code, 1) << nowhere.err;
+    EXPECT_EQ(nowhere.out, "{\"model\":0,\"result\":-4}\n");
 }
 
 struct RecordCase {

@@ -1,5 +1,7 @@
 #include "tools/msbhost/command.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 namespace {
@@ -36,9 +38,38 @@ std::string commands_usage() {
     return text;
 }
 
-int finish(const JsonLine& line, int code) {
-    std::printf("%s\n", line.str().c_str());
+namespace {
+
+FILE* g_answers = stdout;
+
+}  // namespace
+
+bool keep_stdout_for_answers() {
+    // The runner's answers keep the real stdout; whatever the driver or a
+    // library writes to file descriptor 1 lands on stderr instead.
     std::fflush(stdout);
+    int answers = ::dup(STDOUT_FILENO);
+    if (answers < 0) return false;
+    FILE* f = ::fdopen(answers, "w");
+    if (!f) {
+        ::close(answers);
+        return false;
+    }
+    if (::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+        std::fclose(f);
+        return false;
+    }
+    g_answers = f;
+    return true;
+}
+
+void print_answer_text(const std::string& text) {
+    std::fprintf(g_answers, "%s\n", text.c_str());
+    std::fflush(g_answers);
+}
+
+int finish(const JsonLine& line, int code) {
+    print_answer_text(line.str());
     return code;
 }
 

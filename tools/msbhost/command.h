@@ -20,8 +20,6 @@ constexpr int CHANNEL_COUNT = 192;  // channels of one recorder
 struct CommandContext {
     const DriverExports& driver;
     const Arguments& args;
-    std::string msb_root;
-    std::string driver_path;
 };
 
 struct Command {
@@ -36,6 +34,11 @@ struct Command {
 const Command* find_command(const std::string& name);
 std::string commands_usage();
 
+// Sends the runner's own output to the process's stdout as it was, and
+// file descriptor 1 to stderr from then on. False when that failed.
+bool keep_stdout_for_answers();
+// Prints text (and a line feed) where the runner's answers go.
+void print_answer_text(const std::string& text);
 // Prints the JSON line and answers code.
 int finish(const JsonLine& line, int code);
 // Prints the reason on stderr and {"error": reason} on stdout; answers code.

@@ -120,6 +120,6 @@ int command_control(CommandContext& c) {
     if (!command) return fail("cannot read the command " + c.args.text("command") + " (missing or not XML)", EXIT_USAGE);
     int r = c.driver.control(camera.umsid, camera.config.tree(), command.get());
     const std::string answer = dump(command.get());
-    std::printf("%s\n", answer.c_str());
+    print_answer_text(answer);
     return finish(JsonLine().add("result", r).add("answer", answer), r == 0 ? EXIT_OK : EXIT_FAILED);
 }

@@ -40,6 +40,8 @@ int parse_global(int argc, char** argv, GlobalOptions& g, std::string& error) {
 int main(int argc, char** argv) {
     // A camera that goes away mid-request must not end the runner.
     signal(SIGPIPE, SIG_IGN);
+    // One JSON object stays the last stdout line whatever the driver prints.
+    if (!keep_stdout_for_answers()) std::fprintf(stderr, "msbhost: stdout is shared with the driver\n");
     GlobalOptions g;
     std::string error;
     const int at = parse_global(argc, argv, g, error);
@@ -65,6 +67,6 @@ int main(int argc, char** argv) {
 
     DriverLibrary library;
     if (!library.load(g.driver, error)) return fail(error, EXIT_FAILED);
-    CommandContext context{library.exports(), args, std::getenv("MSB_ROOT"), g.driver};
+    CommandContext context{library.exports(), args};
     return command->run(context);
 }
