@@ -23,6 +23,7 @@ using runnertest::RunResult;
 // own base in 30000-32000, apart from the other suites.
 constexpr int kRecordPortBase = 30000;   // + 200 per record case
 constexpr int kAvailabilityPortBase = 31000;
+constexpr int kDemoPortBase = 31200;
 constexpr int kControlPortBase = 31600;  // control and PTZ open no stream
 constexpr int kLoadPortBase = 31800;
 // camsim's fault that ends each session's stream after this many packets.
@@ -305,6 +306,25 @@ TEST_F(Runner, LoadRunsChannelsSideBySide) {
     EXPECT_EQ(json_number(json, "read_errors"), 0) << json;
     for (const char* key : {"cpu_percent_per_channel", "rss_kib_per_channel", "packets_per_s", "losses"})
         EXPECT_NE(json.find(std::string("\"") + key + "\":"), std::string::npos) << key;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Runner, DemoRecordsOneCameraOfEachOwnPath) {
+    const std::string out = dir_.file("demo");
+    RunResult r = run_msbhost({"demo", "--out-dir", out, "--seconds", "2", "--rtp-port-base",
+                               std::to_string(kDemoPortBase)});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("models 2 to 6"), std::string::npos) << "the demo says why it records only models 0 and 1";
+    for (const char* video : {"h264-model0.264", "mpeg4-model1.m4v"}) {
+        const std::string path = out + "/" + video;
+        EXPECT_NE(r.last_line().find(path), std::string::npos) << r.last_line();
+        const std::string probe = run_shell("timeout 60 ffprobe -v error -select_streams v:0 -show_entries "
+                                            "stream=width,height -of csv=p=0 '" + path + "'");
+        EXPECT_EQ(probe, "352,288\n") << video;
+    }
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ const Command kCommands[] = {
      "control --config FILE --model N --command FILE.xml   runs one control command"},
     {"load", {"config", "model", "channels", "seconds", "channel"}, {}, command_load,
      "load    --config FILE --model N --channels K --seconds S [--channel FIRST]"},
-    {"demo", {"out-dir", "seconds", "camsim", "clips"}, {}, command_demo,
-     "demo    [--out-dir DIR] [--seconds S]      starts camsim, records two cameras"},
+    {"demo", {"out-dir", "seconds", "camsim", "clips", "rtp-port-base"}, {}, command_demo,
+     "demo    [--out-dir DIR] [--seconds S] [--rtp-port-base B]   starts camsim, records two cameras"},
 };
 
 }  // namespace

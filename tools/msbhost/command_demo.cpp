@@ -21,6 +21,8 @@ constexpr long kMaxSeconds = 600;
 // Client RTP ports follow from the port base; this base sits below the range
 // the OS picks ports from and apart from the test suites' bases.
 constexpr int kDemoRtpPortBase = 19000;
+// Room above the base for the demo's channels and their RTCP ports.
+constexpr long kMaxRtpPortBase = 65535 - 24 * 3 - 8;
 
 struct DemoCamera {
     const char* name;
@@ -37,12 +39,12 @@ const DemoCamera kCameras[] = {
     {"mpeg4-model1", 1, "clip_mpeg4.m4v", "mpeg4", 0, "m4v", 2},
 };
 
-std::string camera_config_xml(const DemoCamera& cam, const CamsimChild& camsim) {
+std::string camera_config_xml(const DemoCamera& cam, const CamsimChild& camsim, long port_base) {
     return "<config>\n  <src_property_list>\n"
            "    <ip_address>127.0.0.1</ip_address>\n"
            "    <port>" + std::to_string(camsim.http_port()) + "</port>\n"
            "    <rtsp_port>" + std::to_string(camsim.rtsp_port()) + "</rtsp_port>\n"
-           "    <rtp_port_base>" + std::to_string(kDemoRtpPortBase) + "</rtp_port_base>\n"
+           "    <rtp_port_base>" + std::to_string(port_base) + "</rtp_port_base>\n"
            "    <stream_profiles>3</stream_profiles>\n"
            "    <rec_file_fmt>" + std::to_string(cam.rec_file_fmt) + "</rec_file_fmt>\n"
            "    <nvr_channel_id>" + std::to_string(cam.channel) + "</nvr_channel_id>\n"
@@ -70,7 +72,10 @@ bool write_text(const std::string& path, const std::string& text) {
 int command_demo(CommandContext& c) {
     std::string error;
     long seconds = 0;
-    if (!c.args.number("seconds", 1, kMaxSeconds, 5, seconds, error)) return fail(error, EXIT_USAGE);
+    long port_base = 0;
+    if (!c.args.number("seconds", 1, kMaxSeconds, 5, seconds, error) ||
+        !c.args.number("rtp-port-base", 1024, kMaxRtpPortBase, kDemoRtpPortBase, port_base, error))
+        return fail(error, EXIT_USAGE);
     const std::string dir = c.args.text("out-dir", "out");
     const std::string camsim = c.args.text("camsim", default_camsim_path());
     const std::string clips = c.args.text("clips", MSBHOST_CLIP_DIR);
@@ -85,7 +90,7 @@ int command_demo(CommandContext& c) {
         run->config_path = dir + "/" + cam.name + ".xml";
         run->video = dir + "/" + cam.name + "." + cam.extension;
         run->frames = dir + "/" + cam.name + ".frames.jsonl";
-        if (!write_text(run->config_path, camera_config_xml(cam, run->camsim)))
+        if (!write_text(run->config_path, camera_config_xml(cam, run->camsim, port_base)))
             return fail("cannot write " + run->config_path, EXIT_FAILED);
         if (!run->config.load(run->config_path, error)) return fail(error, EXIT_FAILED);
         RecordSettings settings;
