@@ -97,9 +97,8 @@ void SessionDepacketiser::set_mpeg4_config(const uint8_t* config, size_t length)
 void SessionDepacketiser::note_mpeg4_headers(const uint8_t* data, size_t length) {
     if (!data) return;
     size_t vol = media::mpeg4::find_vol(data, length);
-    if (vol == length) return;
     media::mpeg4::VolInfo info;
-    if (media::mpeg4::decode_vol(data + vol, length - vol, info)) {
+    if (vol < length && media::mpeg4::decode_vol(data + vol, length - vol, info)) {
         width_ = info.width;
         height_ = info.height;
     }
