@@ -27,6 +27,8 @@ constexpr long long kSilenceTimeoutMs = 10000;
 constexpr int kMaxFramesPerRead = 64;  // RTCP and skipped packets handled in one call
 constexpr unsigned kMinKeepAliveSeconds = 1;
 constexpr uint8_t kVideoChannel = 0;
+constexpr uint8_t kVideoRtcpChannel = 1;
+constexpr long long kMaxReportIntervalMs = 5000;
 constexpr char kTransport[] = "Transport: RTP/AVP/TCP;unicast;interleaved=0-1\r\n";
 
 long long now_ms() {
@@ -78,6 +80,8 @@ struct TRtpOverTcpStreamSession::Impl {
     long long last_bytes_ms = 0;
     uint64_t last_received = 0;
     long long next_keep_alive_ms = 0;
+    long long next_report_ms = 0;
+    uint32_t report_ssrc = 0;
     int session_timeout_s = 60;
 
     int connect_once();
@@ -87,6 +91,8 @@ struct TRtpOverTcpStreamSession::Impl {
     void close();
     int fail(int code, const char* why);
     void keep_alive(long long now);
+    void report(long long now);
+    unsigned keep_alive_period_s() const;
     int read(unsigned char* buf, int len);
 };
 
@@ -185,10 +191,9 @@ int TRtpOverTcpStreamSession::Impl::connect_once() {
     described = false;
     last_bytes_ms = now_ms();
     last_received = reader.received();
-    unsigned period = settings.keep_alive_seconds;
-    if (session_timeout_s > 2 && period > static_cast<unsigned>(session_timeout_s / 2)) period = session_timeout_s / 2;
-    if (period < kMinKeepAliveSeconds) period = kMinKeepAliveSeconds;
-    next_keep_alive_ms = last_bytes_ms + 1000LL * period;
+    next_keep_alive_ms = last_bytes_ms + 1000LL * keep_alive_period_s();
+    next_report_ms = last_bytes_ms;
+    report_ssrc = static_cast<uint32_t>(last_bytes_ms * 2654435761u) ^ static_cast<uint32_t>(settings.channel);
     return 0;
 }
 
@@ -200,14 +205,27 @@ void TRtpOverTcpStreamSession::Impl::close() {
     streaming = false;
 }
 
-void TRtpOverTcpStreamSession::Impl::keep_alive(long long now) {
-    if (!settings.keep_alive || now < next_keep_alive_ms) return;
+// At most half the camera's session time-out, so a slow answer still comes in time.
+unsigned TRtpOverTcpStreamSession::Impl::keep_alive_period_s() const {
     unsigned period = settings.keep_alive_seconds;
     if (session_timeout_s > 2 && period > static_cast<unsigned>(session_timeout_s / 2)) period = session_timeout_s / 2;
-    if (period < kMinKeepAliveSeconds) period = kMinKeepAliveSeconds;
+    return period < kMinKeepAliveSeconds ? kMinKeepAliveSeconds : period;
+}
+
+void TRtpOverTcpStreamSession::Impl::keep_alive(long long now) {
+    if (!settings.keep_alive || now < next_keep_alive_ms) return;
     // A full socket is tried again on the next read rather than waited for.
     if (control->send_only(settings.keep_alive_get_parameter ? "GET_PARAMETER" : "OPTIONS", play_url))
-        next_keep_alive_ms = now + 1000LL * period;
+        next_keep_alive_ms = now + 1000LL * keep_alive_period_s();
+}
+
+// Receiver reports go out whether or not RTSP keep-alives were asked for:
+// without either the camera ends the session after its time-out.
+void TRtpOverTcpStreamSession::Impl::report(long long now) {
+    if (now < next_report_ms) return;
+    long long interval = 500LL * session_timeout_s;
+    if (interval > kMaxReportIntervalMs) interval = kMaxReportIntervalMs;
+    if (control->send_receiver_report(kVideoRtcpChannel, report_ssrc)) next_report_ms = now + interval;
 }
 
 int TRtpOverTcpStreamSession::Impl::read(unsigned char* buf, int len) {
@@ -215,6 +233,7 @@ int TRtpOverTcpStreamSession::Impl::read(unsigned char* buf, int len) {
     if (!buf || len <= 0) return STREAM_SESSION_ERR_ARGUMENT;
     long long now = now_ms();
     keep_alive(now);
+    report(now);
     for (int i = 0; i < kMaxFramesPerRead; ++i) {
         host_stream::InterleavedFrame frame;
         ReadStatus status = reader.next(control->fd(), frame);

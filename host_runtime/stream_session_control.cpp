@@ -149,4 +149,18 @@ bool RtspControl::send_only(const char* method, const std::string& uri) {
     return static_cast<size_t>(n) == text.size() || send_all(fd_, text.substr(static_cast<size_t>(n)), kRestTimeoutMs);
 }
 
+bool RtspControl::send_receiver_report(uint8_t channel, uint32_t ssrc) {
+    if (fd_ < 0) return false;
+    // "$", channel, length 8; then RTCP version 2, no report blocks, type 201, length 1, our SSRC.
+    const uint8_t frame[12] = {'$', channel, 0, 8, 0x80, 201, 0, 1, static_cast<uint8_t>(ssrc >> 24),
+                               static_cast<uint8_t>(ssrc >> 16), static_cast<uint8_t>(ssrc >> 8),
+                               static_cast<uint8_t>(ssrc)};
+    ssize_t n = ::send(fd_, frame, sizeof frame, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n <= 0) return false;
+    constexpr int kRestTimeoutMs = 200;
+    return static_cast<size_t>(n) == sizeof frame ||
+           send_all(fd_, std::string(reinterpret_cast<const char*>(frame) + n, sizeof frame - static_cast<size_t>(n)),
+                    kRestTimeoutMs);
+}
+
 }  // namespace host_stream

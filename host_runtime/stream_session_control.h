@@ -4,6 +4,7 @@
 // waiting once media flows, whose replies then arrive between the frames.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "host_runtime/rtsp_auth.h"
@@ -26,6 +27,9 @@ public:
                 host_rtsp::RtspReply& reply, int timeout_ms);
     // Sends without waiting for the reply; false when the socket takes nothing now.
     bool send_only(const char* method, const std::string& uri);
+    // One RTCP receiver report on the interleaved channel: cameras end a
+    // session that hears nothing from its receiver.
+    bool send_receiver_report(uint8_t channel, uint32_t ssrc);
     void close();
 
     int fd() const { return fd_; }

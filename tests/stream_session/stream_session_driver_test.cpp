@@ -98,6 +98,7 @@ struct ClipCase {
     const char* codec;
     int rec_file_fmt;
     const char* fcc;
+    const char* faults;  // camsim's, "" none
 };
 
 void PrintTo(const ClipCase& c, std::ostream* os) { *os << c.name; }
@@ -107,7 +108,9 @@ class DriverClips : public DriverSession, public ::testing::WithParamInterface<C
 TEST_P(DriverClips, RecordingDecodesPictureForPicture) {
     const ClipCase& c = GetParam();
     bool h264 = std::string(c.codec) == "h264";
-    testsupport::CamsimProcess camsim({"--clip", testsupport::test_data(c.clip), "--codec", c.codec});
+    std::vector<std::string> args{"--clip", testsupport::test_data(c.clip), "--codec", c.codec};
+    if (*c.faults) args.insert(args.end(), {"--fault", c.faults});
+    testsupport::CamsimProcess camsim(args);
     ASSERT_TRUE(camsim.running());
     auto s = source(c.model, 21, camsim.rtsp_port(), c.rec_file_fmt);
     ASSERT_EQ(s->__OpenChannel(1), 0);
@@ -143,10 +146,12 @@ TEST_P(DriverClips, RecordingDecodesPictureForPicture) {
 
 INSTANTIATE_TEST_SUITE_P(
     Clips, DriverClips,
-    ::testing::Values(ClipCase{"model3_h264", 3, "clip_h264.264", "h264", 1, "q264"},
-                      ClipCase{"model5_h264", 5, "clip_h264.264", "h264", 1, "q264"},
-                      ClipCase{"model5_mpeg4", 5, "clip_mpeg4.m4v", "mpeg4", 0, "qIVG"},
-                      ClipCase{"model2_h264", 2, "clip_h264.264", "h264", 1, "q264"}),
+    ::testing::Values(ClipCase{"model3_h264", 3, "clip_h264.264", "h264", 1, "q264", ""},
+                      ClipCase{"model5_h264", 5, "clip_h264.264", "h264", 1, "q264", ""},
+                      ClipCase{"model5_mpeg4", 5, "clip_mpeg4.m4v", "mpeg4", 0, "qIVG", ""},
+                      ClipCase{"model2_h264", 2, "clip_h264.264", "h264", 1, "q264", ""},
+                      // Parameter sets aggregated: the IDR would be its unit's packet 1.
+                      ClipCase{"model3_h264_stap_a", 3, "clip_h264.264", "h264", 1, "q264", "stap-a"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DriverSession, CameraLostMidStreamThenReconnect) {

@@ -278,6 +278,27 @@ TEST(Session, KeepAliveOnlyWhenAskedFor) {
     }
 }
 
+// The transport without RTSP keep-alives: the camera, whose session times
+// out after 2 s of hearing nothing, keeps streaming on the receiver reports.
+TEST(Session, ReceiverReportsHoldTheSessionPastItsTimeOut) {
+    testsupport::TempDir dir;
+    testsupport::CamsimProcess camsim({"--clip", testsupport::test_data("clip_h264.264"), "--fault",
+                                       "session-timeout=2", "--request-log", dir.file("requests.log")});
+    ASSERT_TRUE(camsim.running());
+    TRtpOverTcpStreamSession s;
+    init(s, camsim.rtsp_port());
+    ASSERT_EQ(s.CreateRtspConnection(1, false), 0);
+    int failure = 0;
+    record(s, 3000, dir.file("early.264"), &failure);
+    std::vector<Described> late = record(s, 500, dir.file("late.264"), &failure);
+    EXPECT_EQ(failure, 0);
+    EXPECT_GT(late.size(), 10u) << "still streaming after the camera's time-out";
+    s.CloseRtspConnection(0, false);
+    std::string log = file_text(dir.file("requests.log"));
+    EXPECT_EQ(count_of(log, "SESSION TIMEOUT"), 0);
+    EXPECT_GE(count_of(log, "RTCP RR (interleaved)"), 3);
+}
+
 TEST(Session, TooSmallBufferLosesThePacketAndWritesNothingPastIt) {
     testsupport::CamsimProcess camsim({"--clip", testsupport::test_data("clip_h264.264")});
     ASSERT_TRUE(camsim.running());
