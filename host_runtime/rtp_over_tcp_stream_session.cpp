@@ -21,9 +21,10 @@ namespace {
 using host_stream::ReadStatus;
 
 constexpr int kExchangeTimeoutMs = 5000;
-// A camera that sends nothing at all for this long is taken for gone; its
-// frame rate is far above this, and keep-alives are answered well within it.
+// A camera that sends nothing at all for this long (or for its own session
+// time-out, when shorter) is taken for gone; its frame rate is far above this.
 constexpr long long kSilenceTimeoutMs = 10000;
+constexpr long long kMinSilenceTimeoutMs = 2000;
 constexpr int kMaxFramesPerRead = 64;  // RTCP and skipped packets handled in one call
 constexpr unsigned kMinKeepAliveSeconds = 1;
 constexpr uint8_t kVideoChannel = 0;
@@ -93,6 +94,11 @@ struct TRtpOverTcpStreamSession::Impl {
     void keep_alive(long long now);
     void report(long long now);
     unsigned keep_alive_period_s() const;
+    long long silence_limit_ms() const {
+        long long limit = 1000LL * session_timeout_s;
+        if (limit > kSilenceTimeoutMs) limit = kSilenceTimeoutMs;
+        return limit < kMinSilenceTimeoutMs ? kMinSilenceTimeoutMs : limit;
+    }
     int read(unsigned char* buf, int len);
 };
 
@@ -245,7 +251,7 @@ int TRtpOverTcpStreamSession::Impl::read(unsigned char* buf, int len) {
             log_Debug("stream(%d): keep-alive answered %d", settings.channel, reply);
         switch (status) {
             case ReadStatus::kNone:
-                if (now - last_bytes_ms > kSilenceTimeoutMs) return fail(STREAM_SESSION_ERR_TIMEOUT, "no media from the camera");
+                if (now - last_bytes_ms > silence_limit_ms()) return fail(STREAM_SESSION_ERR_TIMEOUT, "no media from the camera");
                 return 0;
             case ReadStatus::kClosed: return fail(STREAM_SESSION_ERR_CLOSED, "the camera closed the connection");
             case ReadStatus::kGarbled: return fail(STREAM_SESSION_ERR_PROTOCOL, "garbage in the media connection");

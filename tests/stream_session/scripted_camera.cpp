@@ -97,7 +97,7 @@ void ScriptedCamera::serve() {
                 send_all(fd, head + "Content-Base: rtsp://127.0.0.1/stream1/\r\nContent-Length: " +
                                  std::to_string(sizeof kSdp - 1) + "\r\n\r\n" + kSdp);
             else if (request.rfind("SETUP", 0) == 0)
-                send_all(fd, head + "Transport: RTP/AVP/TCP;unicast;interleaved=0-1\r\nSession: 1234\r\n\r\n");
+                send_all(fd, head + "Transport: RTP/AVP/TCP;unicast;interleaved=0-1\r\nSession: 1234;timeout=2\r\n\r\n");
             else if (request.rfind("PLAY", 0) == 0) {
                 send_all(fd, head + "Session: 1234\r\n\r\n" + after_play_);
                 playing = true;

@@ -1,6 +1,7 @@
 // A camera that answers the RTSP exchange of one connection like camsim and
 // then sends exactly the bytes a test gives it: for what camsim never sends
-// (garbage, frames cut off, replies between frames).
+// (garbage, frames cut off, replies between frames, silence). It announces a
+// session time-out of 2 s.
 #pragma once
 
 #include <atomic>

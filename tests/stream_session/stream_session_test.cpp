@@ -370,3 +370,24 @@ TEST(Session, ScriptedCameraStreams) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Session, SilentCameraTimesOut) {
+    sstest::ScriptedCamera camera("", false);
+    ASSERT_GT(camera.port(), 0);
+    TRtpOverTcpStreamSession s;
+    init(s, camera.port());
+    ASSERT_EQ(s.CreateRtspConnection(1, false), 0);
+    unsigned char buf[256];
+    int r = 0;
+    auto start = Clock::now();
+    while (r == 0 && Clock::now() - start < std::chrono::seconds(5)) {
+        r = s.GetVideoData(buf, sizeof buf, 0);
+        if (r == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(r, STREAM_SESSION_ERR_TIMEOUT);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(1900)) << "not before the camera's own time-out";
+}
+
+}  // namespace
