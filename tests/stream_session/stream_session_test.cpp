@@ -81,6 +81,7 @@ struct ClipCase {
     const char* clip;
     const char* codec;
     bool h264;
+    const char* faults;  // camsim's, "" none
 };
 
 class SessionClips : public ::testing::TestWithParam<ClipCase> {
@@ -90,7 +91,9 @@ protected:
 
 TEST_P(SessionClips, PayloadsDecodePictureForPicture) {
     const ClipCase& c = GetParam();
-    testsupport::CamsimProcess camsim({"--clip", testsupport::test_data(c.clip), "--codec", c.codec});
+    std::vector<std::string> args{"--clip", testsupport::test_data(c.clip), "--codec", c.codec};
+    if (*c.faults) args.insert(args.end(), {"--fault", c.faults});
+    testsupport::CamsimProcess camsim(args);
     ASSERT_TRUE(camsim.running());
     TRtpOverTcpStreamSession s;
     init(s, camsim.rtsp_port());
@@ -105,7 +108,7 @@ TEST_P(SessionClips, PayloadsDecodePictureForPicture) {
     int keys = 0;
     for (size_t i = 0; i < got.size(); ++i) {
         const Described& d = got[i];
-        // Size from the session description, before any in-band header.
+        // Size from the session description, or from the parameter sets that lead the first unit.
         EXPECT_EQ(d.width, 352) << i;
         EXPECT_EQ(d.height, 288) << i;
         if (i > 0) {
@@ -130,8 +133,11 @@ TEST_P(SessionClips, PayloadsDecodePictureForPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clips, SessionClips,
-                         ::testing::Values(ClipCase{"h264", "clip_h264.264", "h264", true},
-                                           ClipCase{"mpeg4", "clip_mpeg4.m4v", "mpeg4", false}),
+                         ::testing::Values(ClipCase{"h264", "clip_h264.264", "h264", true, ""},
+                                           ClipCase{"mpeg4", "clip_mpeg4.m4v", "mpeg4", false, ""},
+                                           // Sets unreadable in the description: only those in band count.
+                                           ClipCase{"h264_sets_in_band_only", "clip_h264.264", "h264", true,
+                                                    "bad-sprop"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct AuthCase {
@@ -255,28 +261,44 @@ TEST(Session, CloseTearsDownOnceAndReopens) {
     EXPECT_NE(log.find("User-Agent: NVR"), std::string::npos);
 }
 
-TEST(Session, KeepAliveOnlyWhenAskedFor) {
-    for (bool keep_alive : {false, true}) {
-        testsupport::TempDir dir;
-        testsupport::CamsimProcess camsim(
-            {"--clip", testsupport::test_data("clip_h264.264"), "--request-log", dir.file("requests.log")});
-        ASSERT_TRUE(camsim.running());
-        TRtpOverTcpStreamSession s;
-        init(s, camsim.rtsp_port());
-        if (keep_alive) s.set_keep_alive(true, 1, true);
-        ASSERT_EQ(s.CreateRtspConnection(1, false), 0);
-        int failure = 0;
-        record(s, 2300, dir.file("out.264"), &failure);
-        EXPECT_EQ(failure, 0) << "the keep-alive answers between the frames are skipped";
-        s.CloseRtspConnection(0, false);
-        int sent = count_of(file_text(dir.file("requests.log")), "GET_PARAMETER");
-        if (keep_alive) {
-            EXPECT_GE(sent, 2);
-        } else {
-            EXPECT_EQ(sent, 0);
-        }
+struct KeepAliveCase {
+    const char* name;
+    bool enabled;
+    bool get_parameter;
+    const char* method;
+    int extra;  // requests of that method beyond the exchange's own
+};
+
+class SessionKeepAlive : public ::testing::TestWithParam<KeepAliveCase> {};
+
+TEST_P(SessionKeepAlive, OnlyWhenAskedFor) {
+    const KeepAliveCase& c = GetParam();
+    testsupport::TempDir dir;
+    testsupport::CamsimProcess camsim(
+        {"--clip", testsupport::test_data("clip_h264.264"), "--request-log", dir.file("requests.log")});
+    ASSERT_TRUE(camsim.running());
+    TRtpOverTcpStreamSession s;
+    init(s, camsim.rtsp_port());
+    if (c.enabled) s.set_keep_alive(true, 1, c.get_parameter);
+    ASSERT_EQ(s.CreateRtspConnection(1, false), 0);
+    int failure = 0;
+    record(s, 2300, dir.file("out.264"), &failure);
+    EXPECT_EQ(failure, 0) << "the keep-alive answers between the frames are skipped";
+    s.CloseRtspConnection(0, false);
+    std::string log = file_text(dir.file("requests.log"));
+    int own = std::string(c.method) == "OPTIONS" ? 1 : 0;
+    if (c.extra == 0) {
+        EXPECT_EQ(count_of(log, c.method), own);
+    } else {
+        EXPECT_GE(count_of(log, c.method), own + c.extra);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(KeepAlive, SessionKeepAlive,
+                         ::testing::Values(KeepAliveCase{"off", false, false, "OPTIONS", 0},
+                                           KeepAliveCase{"options", true, false, "OPTIONS", 2},
+                                           KeepAliveCase{"get_parameter", true, true, "GET_PARAMETER", 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The transport without RTSP keep-alives: the camera, whose session times
 // out after 2 s of hearing nothing, keeps streaming on the receiver reports.
