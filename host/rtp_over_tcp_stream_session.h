@@ -8,6 +8,9 @@
 // hands the connection to the host's RTSP speeder, which relays RTP over the
 // RTSP TCP connection; here both read the same interleaved stream.
 //
+// While streaming it sends RTCP receiver reports on the interleaved RTCP
+// channel, and RTSP keep-alives when set_keep_alive asked for them.
+//
 // One thread at a time: the reader's thread polls GetVideoData, and the same
 // thread (or one that has stopped the reader) opens and closes.
 #pragma once

@@ -48,7 +48,6 @@ bool InterleavedReader::preload(const char* data, size_t length) {
     if (length > buffer_.size()) return false;
     std::memcpy(buffer_.data(), data, length);
     end_ = length;
-    received_ += length;
     return true;
 }
 
@@ -101,7 +100,6 @@ ReadStatus InterleavedReader::fill(int fd) {
     ssize_t n = ::recv(fd, buffer_.data() + end_, buffer_.size() - end_, MSG_DONTWAIT);
     if (n > 0) {
         end_ += static_cast<size_t>(n);
-        received_ += static_cast<uint64_t>(n);
         return ReadStatus::kFrame;
     }
     if (n == 0) return ReadStatus::kClosed;

@@ -37,8 +37,6 @@ public:
     void consume();
     // Status code of the last reply skipped, 0 when none since the last call.
     int take_reply_status();
-    // Bytes received in all since the last reset, for time-outs.
-    uint64_t received() const { return received_; }
 
 private:
     enum class Parse { kFrame, kNeedMore, kGarbled };
@@ -50,7 +48,6 @@ private:
     size_t begin_ = 0, end_ = 0;
     size_t frame_bytes_ = 0;  // whole size of the frame answered last, 0 none
     int reply_status_ = 0;
-    uint64_t received_ = 0;
 };
 
 }  // namespace host_stream

@@ -21,8 +21,9 @@ namespace {
 using host_stream::ReadStatus;
 
 constexpr int kExchangeTimeoutMs = 5000;
-// A camera that sends nothing at all for this long (or for its own session
-// time-out, when shorter) is taken for gone; its frame rate is far above this.
+// A camera that sends no video for this long (or for its own session
+// time-out, when shorter) is taken for gone, whatever else it still sends;
+// its frame rate is far above this.
 constexpr long long kSilenceTimeoutMs = 10000;
 constexpr long long kMinSilenceTimeoutMs = 2000;
 constexpr int kMaxFramesPerRead = 64;  // RTCP and skipped packets handled in one call
@@ -78,8 +79,7 @@ struct TRtpOverTcpStreamSession::Impl {
     bool streaming = false;
     bool failed = false;
     bool described = false;  // a packet was handed over since the connection
-    long long last_bytes_ms = 0;
-    uint64_t last_received = 0;
+    long long last_media_ms = 0;
     long long next_keep_alive_ms = 0;
     long long next_report_ms = 0;
     uint32_t report_ssrc = 0;
@@ -195,11 +195,10 @@ int TRtpOverTcpStreamSession::Impl::connect_once() {
     control->pending().clear();
     streaming = true;
     described = false;
-    last_bytes_ms = now_ms();
-    last_received = reader.received();
-    next_keep_alive_ms = last_bytes_ms + 1000LL * keep_alive_period_s();
-    next_report_ms = last_bytes_ms;
-    report_ssrc = static_cast<uint32_t>(last_bytes_ms * 2654435761u) ^ static_cast<uint32_t>(settings.channel);
+    last_media_ms = now_ms();
+    next_keep_alive_ms = last_media_ms + 1000LL * keep_alive_period_s();
+    next_report_ms = last_media_ms;
+    report_ssrc = static_cast<uint32_t>(last_media_ms * 2654435761u) ^ static_cast<uint32_t>(settings.channel);
     return 0;
 }
 
@@ -243,15 +242,11 @@ int TRtpOverTcpStreamSession::Impl::read(unsigned char* buf, int len) {
     for (int i = 0; i < kMaxFramesPerRead; ++i) {
         host_stream::InterleavedFrame frame;
         ReadStatus status = reader.next(control->fd(), frame);
-        if (reader.received() != last_received) {
-            last_received = reader.received();
-            last_bytes_ms = now;
-        }
         if (int reply = reader.take_reply_status(); reply != 0 && reply != 200)
             log_Debug("stream(%d): keep-alive answered %d", settings.channel, reply);
         switch (status) {
             case ReadStatus::kNone:
-                if (now - last_bytes_ms > silence_limit_ms()) return fail(STREAM_SESSION_ERR_TIMEOUT, "no media from the camera");
+                if (now - last_media_ms > silence_limit_ms()) return fail(STREAM_SESSION_ERR_TIMEOUT, "no media from the camera");
                 return 0;
             case ReadStatus::kClosed: return fail(STREAM_SESSION_ERR_CLOSED, "the camera closed the connection");
             case ReadStatus::kGarbled: return fail(STREAM_SESSION_ERR_PROTOCOL, "garbage in the media connection");
@@ -263,6 +258,7 @@ int TRtpOverTcpStreamSession::Impl::read(unsigned char* buf, int len) {
             reader.consume();  // RTCP, or a broken packet: nothing for the recorder
             continue;
         }
+        last_media_ms = now;
         host_stream::TakeResult r = video.take(rtp, buf, static_cast<size_t>(len));
         if (!r.again) reader.consume();
         if (r.bytes < 0) {
