@@ -66,7 +66,8 @@ public:
     // (at most half the camera's session time-out); flag: GET_PARAMETER
     // instead of OPTIONS. Off until called; init leaves it as it was.
     void set_keep_alive(bool enabled, unsigned int seconds, bool flag);
-    // attempts: connection tries (below 1 counts as 1); the bool is carried
+    // attempts: connection tries (below 1 counts as 1, at most 3; a refused
+    // login or a missing stream is not tried again); the bool is carried
     // for the host's other drivers. 0: connected; otherwise a negative
     // STREAM_SESSION_ERR_* below.
     int CreateRtspConnection(int attempts, bool);
@@ -74,7 +75,13 @@ public:
     int CloseRtspConnection(int, bool);
     // Payload of the next video packet (at most len bytes) in the Annex B form
     // the recorder stores for H.264, unchanged for MPEG-4; 0 none ready (never
-    // waits), negative failed (closed, garbage, time-out, not connected).
+    // waits), negative failed (closed, garbage, time-out, not connected). A
+    // packet larger than len is lost whole, never cut.
+    // The reader drops a key unit's packets 0 and 1, where cameras put their
+    // parameter sets. So an IDR picture's first packet carries the latest
+    // sets in front, and a key picture that would itself be packet 0 or 1 is
+    // preceded by copies of the sets (MPEG-4: of its VOS/VOL headers) handed
+    // out as packets of their own.
     int GetVideoData(unsigned char* buf, int len, int);
     // Describes the packet GetVideoData returned last: key (a packet of a
     // picture that decodes alone, or of its parameter sets), index within its
