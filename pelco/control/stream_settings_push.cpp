@@ -1,11 +1,11 @@
 // Keeps the camera's first video stream equal to the host's configuration:
 // read, compare, save a complete settings list, wait, verify once.
 #include <cstring>
-#include <memory>
 
 #include "camera_soap/camera_client.h"
 #include "host/log.h"
 #include "pelco/control/bit_rate_band.h"
+#include "pelco/control/current_configuration_query.h"
 #include "pelco/control/frame_rate_gate.h"
 #include "pelco/control/settle_wait.h"
 #include "pelco/control/soap_client_setup.h"
@@ -156,12 +156,8 @@ bool first_stream_differs(TPelcoMediaSource& src, const ns1__QueryResult& result
 }
 
 // Asks the camera for stream id's configuration; false when the call failed.
-bool query_stream(TPelcoMediaSource& src, StreamConfiguration& client, _ns1__GetCurrentConfiguration& request,
-                  _ns1__GetCurrentConfigurationResponse& response, int id) {
-    request.stream->id = id;
-    response.soap_default(nullptr);
-    int rc = client.soap ? client.__ns1__GetCurrentConfiguration(&request, &response) : SOAP_EOM;
-    if (rc != SOAP_OK) {
+bool query_stream(TPelcoMediaSource& src, StreamConfiguration& client, CurrentConfigurationQuery& query, int id) {
+    if (query.run(client, id) != SOAP_OK) {
         log_Debug("pelco(%d) get_old_setting: __ns1__GetCurrentConfiguration fail, id=%d", src.nvr_channel_id, id);
         return false;
     }
@@ -174,14 +170,10 @@ bool query_stream(TPelcoMediaSource& src, StreamConfiguration& client, _ns1__Get
 int TPelcoMediaSource::get_old_setting(StreamConfiguration& client, bool& changed) {
     changed = false;
     const int model = model_index();
-    _ns1__GetCurrentConfiguration request;
-    request.soap_default(nullptr);
-    std::unique_ptr<ns1__StreamID> stream(new ns1__StreamID);
-    stream->soap_default(nullptr);
-    request.stream = stream.get();
-    _ns1__GetCurrentConfigurationResponse response;
+    CurrentConfigurationQuery query;
+    const _ns1__GetCurrentConfigurationResponse& response = query.response;
 
-    if (!query_stream(*this, client, request, response, 0)) return ERR_FAILED;
+    if (!query_stream(*this, client, query, 0)) return ERR_FAILED;
     if (!response.result) {
         log_Debug("TPelcoMediaSource::get_old_setting setting_size fail");
     } else if (first_stream_differs(*this, *response.result, model)) {
@@ -189,7 +181,7 @@ int TPelcoMediaSource::get_old_setting(StreamConfiguration& client, bool& change
         return 0;
     }
 
-    if (!query_stream(*this, client, request, response, 1)) return ERR_FAILED;
+    if (!query_stream(*this, client, query, 1)) return ERR_FAILED;
     // The camera's second stream is empty when it holds just its (empty) name.
     if (!response.result || response.result->setting.size() != 1) {
         log_Debug("pelco(%d) change stream 2 to empty", nvr_channel_id);

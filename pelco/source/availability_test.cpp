@@ -1,11 +1,10 @@
 // The driver's own availability test: the camera's connection data from the
 // test's tree, one SOAP probe of its stream configuration service, then a
 // test connection of the video stream that is closed again.
-#include <memory>
-
 #include "camera_soap/camera_client.h"
 #include "host/msbinf.h"
 #include "host/xmltree.h"
+#include "pelco/control/current_configuration_query.h"
 #include "pelco/control/soap_client_setup.h"
 #include "pelco/result_codes.h"
 #include "pelco/source/pelco_media_source.h"
@@ -31,14 +30,8 @@ bool camera_answers(const std::string& address, int port) {
     char endpoint[PELCO_ENDPOINT_SIZE] = {0};
     if (!prepare_soap_client(client, endpoint, "http://%s:%d/control/StreamConfiguration-1", address, port))
         return false;
-    _ns1__GetCurrentConfiguration request;
-    request.soap_default(nullptr);
-    std::unique_ptr<ns1__StreamID> stream(new ns1__StreamID);
-    stream->soap_default(nullptr);
-    request.stream = stream.get();
-    _ns1__GetCurrentConfigurationResponse response;
-    response.soap_default(nullptr);
-    return client.__ns1__GetCurrentConfiguration(&request, &response) == SOAP_OK;
+    CurrentConfigurationQuery query;
+    return query.run(client, 0) == SOAP_OK;
 }
 
 }  // namespace

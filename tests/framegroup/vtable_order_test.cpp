@@ -8,6 +8,7 @@
 
 #include "host/frame_group_builder.h"
 #include "host/frame_group_maker.h"
+#include "tests/support/virtual_slot.h"
 
 namespace {
 
@@ -76,20 +77,6 @@ public:
 };
 #undef OVERRIDE
 
-// A member-function pointer to a plain address, in the Itanium C++ ABI's
-// representation: the function's address and a zero adjustment of `this`.
-template <typename M>
-M member_at(void* address) {
-    struct Raw {
-        void* function;
-        long adjustment;
-    } raw{address, 0};
-    static_assert(sizeof(M) == sizeof(Raw), "Itanium member-function pointer");
-    M m;
-    std::memcpy(&m, &raw, sizeof m);
-    return m;
-}
-
 template <class Recorder>
 struct Slot {
     int index;
@@ -98,18 +85,8 @@ struct Slot {
 };
 
 
-#define MAKER_ENTRY(slot, R, name, types, args)                            \
-    {slot, #name, [](MakerRecorder* object) {                             \
-         void** table = *reinterpret_cast<void***>(object);                \
-         using M = R (MakerRecorder::*) types;                             \
-         (object->*member_at<M>(table[slot])) args;                        \
-     }},
-#define BUILDER_ENTRY(slot, R, name, types, args)                          \
-    {slot, #name, [](BuilderRecorder* object) {                           \
-         void** table = *reinterpret_cast<void***>(object);                \
-         using M = R (BuilderRecorder::*) types;                           \
-         (object->*member_at<M>(table[slot])) args;                        \
-     }},
+#define MAKER_ENTRY(...) VIRTUAL_SLOT_ENTRY(MakerRecorder, __VA_ARGS__)
+#define BUILDER_ENTRY(...) VIRTUAL_SLOT_ENTRY(BuilderRecorder, __VA_ARGS__)
 
 const Slot<MakerRecorder> kMakerSlots[] = {MAKER_SLOTS(MAKER_ENTRY)};
 const Slot<BuilderRecorder> kBuilderSlots[] = {BUILDER_SLOTS(BUILDER_ENTRY)};

@@ -2,6 +2,8 @@
 // cut-off or garbage input that must fail without reading past its end.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -30,6 +32,9 @@ struct SpsCase {
     const char* hex;  // the NAL unit, header byte first
     int width, height, chroma_format, bit_depth;
 };
+
+// Test output names a case by its name.
+void PrintTo(const SpsCase& c, std::ostream* os) { *os << c.name; }
 
 // Sets written by x264 for the sizes named; they exercise cropping (1080 and
 // 50 are no multiple of 16), high-profile fields and 4:2:2 crop units.

@@ -1,6 +1,8 @@
 // The RTP session receiving from a hand-made camera: sequence bookkeeping,
 // broken packets, receiver reports and BYE, against real sockets.
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <poll.h>
 
 #include <chrono>
@@ -73,6 +75,9 @@ struct SequenceCase {
     std::vector<uint16_t> delivered;
     int port = 0;  // each case its own, so parallel runs never share one
 };
+
+// Test output names a case by its name.
+void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<Packet> run(uint32_t ssrc, uint16_t first, int count) {
     std::vector<Packet> v;

@@ -35,17 +35,4 @@ int Camera::count(const std::string& prefix) const {
     return n;
 }
 
-LogCapture::LogCapture() { log_set_sink(&LogCapture::sink, this); }
-LogCapture::~LogCapture() { log_set_sink(nullptr, nullptr); }
-
-void LogCapture::sink(int, const char* line, void* self) {
-    static_cast<LogCapture*>(self)->lines_.emplace_back(line ? line : "");
-}
-
-bool LogCapture::has(const std::string& line) const {
-    for (const std::string& l : lines_)
-        if (l == line) return true;
-    return false;
-}
-
 }  // namespace rtsptest

@@ -1,5 +1,4 @@
-// A camsim with a request log, and the host log captured line by line: what
-// the RTSP tests look at after each exchange.
+// A camsim with a request log: what the RTSP tests look at after each exchange.
 #pragma once
 
 #include <memory>
@@ -7,9 +6,12 @@
 #include <vector>
 
 #include "tests/support/camsim_process.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace rtsptest {
+
+using testsupport::LogCapture;
 
 struct CameraSetup {
     std::string codec = "h264";
@@ -33,21 +35,6 @@ public:
 private:
     testsupport::TempDir dir_;
     std::unique_ptr<testsupport::CamsimProcess> process_;
-};
-
-// Collects the host's log lines while alive.
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    const std::vector<std::string>& lines() const { return lines_; }
-    bool has(const std::string& line) const;
-
-private:
-    static void sink(int level, const char* line, void* self);
-    std::vector<std::string> lines_;
 };
 
 }  // namespace rtsptest

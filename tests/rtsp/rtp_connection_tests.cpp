@@ -3,6 +3,8 @@
 // camera faults with the result code, the log lines and no session left behind.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -81,6 +83,9 @@ struct StreamingCase {
     int port_base;
 };
 
+// Test output names a case by its name.
+void PrintTo(const StreamingCase& c, std::ostream* os) { *os << c.name; }
+
 const StreamingCase kStreaming[] = {
     {"model0_mpeg4", 0, REC_FMT_MPEG4, "mpeg4", "none", 24100},
     {"model1_h264_digest", 1, REC_FMT_H264, "h264", "digest", 24200},
@@ -97,15 +102,15 @@ TEST_P(Streaming, PacketsReachTheReadPathsQueue) {
     ASSERT_EQ(s->create_rtp_connection(), 0);
     ASSERT_NE(s->media_rtsp_sess, nullptr);
     ASSERT_NE(s->video_rtp_sess, nullptr);
-    EXPECT_TRUE(log.has("create_rtp_connection"));
-    EXPECT_TRUE(log.has("Pelco ch-2 client_port=" + std::to_string(client_port(c.port_base)) +
+    EXPECT_TRUE(log.contains("create_rtp_connection"));
+    EXPECT_TRUE(log.contains("Pelco ch-2 client_port=" + std::to_string(client_port(c.port_base)) +
                         " rtp_port_base=" + std::to_string(c.port_base) + " "));
     if (c.codec == REC_FMT_H264) {
         EXPECT_EQ(s->frame_header.width, 352);
         EXPECT_EQ(s->frame_header.height, 288);
         EXPECT_EQ(s->sps[0] & 0x1F, 7);
         EXPECT_EQ(s->pps[0] & 0x1F, 8);
-        EXPECT_TRUE(log.has("pelco(2) w=352, h=288, cr=1, cb=8"));
+        EXPECT_TRUE(log.contains("pelco(2) w=352, h=288, cr=1, cb=8"));
     } else {
         EXPECT_EQ(s->sps_len, 0) << "no parameter sets are asked for MPEG-4";
     }
@@ -156,6 +161,9 @@ struct FailureCase {
     std::string log_line;  // the one error line, "" for none
 };
 
+// Test output names a case by its name.
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 const FailureCase kFailures[] = {
     {"wrong_password", {"h264", "digest", ""}, "wrong", 25000, "127.0.0.1", ERR_RTSP_CONNECT,
      "pelco(2) RTSP->options() error=13"},
@@ -196,9 +204,10 @@ TEST_P(Failure, AnswersItsCodeAndLeavesNoSession) {
     EXPECT_EQ(s->create_rtp_connection(), c.result);
     EXPECT_EQ(s->media_rtsp_sess, nullptr);
     EXPECT_EQ(s->video_rtp_sess, nullptr);
-    ASSERT_GE(log.lines().size(), 2u);
-    EXPECT_EQ(log.lines()[0], "create_rtp_connection");
-    std::vector<std::string> rest(log.lines().begin() + 2, log.lines().end());
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "create_rtp_connection");
+    std::vector<std::string> rest(lines.begin() + 2, lines.end());
     std::vector<std::string> driver_lines;
     for (const std::string& l : rest)
         if (l.compare(0, 5, "rtsp(") != 0) driver_lines.push_back(l);  // the RTSP client's own lines
@@ -226,7 +235,7 @@ TEST(FailureBeforeRtsp, ClientPortInUseFailsTheRtpSession) {
     LogCapture log;
     EXPECT_EQ(s->create_rtp_connection(), ERR_RTP_SESSION);
     const int status = ERR_RTP_UDPV4TRANS_CANTBINDRTPSOCKET;
-    EXPECT_TRUE(log.has("pelco(2) RTP create video connection statue " + std::to_string(status) +
+    EXPECT_TRUE(log.contains("pelco(2) RTP create video connection statue " + std::to_string(status) +
                         " Error: " + jrtplib::RTPGetErrorString(status)));
     EXPECT_EQ(s->video_rtp_sess, nullptr);
     EXPECT_EQ(s->media_rtsp_sess, nullptr);
@@ -259,6 +268,9 @@ struct CamsimFaultCase {
     int max_packets;      // camsim stops sending after this many, or -1
     int must_see_type;    // an H.264 payload type the stream must carry, or -1
 };
+
+// Test output names a case by its name.
+void PrintTo(const CamsimFaultCase& c, std::ostream* os) { *os << c.name; }
 
 // Network and camera faults on a live stream: whatever arrives reaches the
 // reader in sequence order, without duplicates, across the 16-bit wrap.

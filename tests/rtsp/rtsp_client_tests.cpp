@@ -2,6 +2,8 @@
 // habit or fault, with which errno, and what the camera saw.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -56,6 +58,9 @@ struct ExchangeCase {
     Step fails_at;
     int error;
 };
+
+// Test output names a case by its name.
+void PrintTo(const ExchangeCase& c, std::ostream* os) { *os << c.name; }
 
 const ExchangeCase kExchanges[] = {
     {"no_auth_plays", {"h264", "none", ""}, "", "", kNone, 0},

@@ -1,6 +1,8 @@
 // The RTSP client's parsers on their own: reply limits fed through a socket
 // pair, and session descriptions from fixture files of camera habits.
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,6 +24,9 @@ struct ReplyCase {
     bool close_after;  // the camera closes its end after sending
     ReadResult expected;
 };
+
+// Test output names a case by its name.
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
 
 std::string headers(int count) {
     std::string s;

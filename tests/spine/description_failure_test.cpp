@@ -2,6 +2,8 @@
 // the model defaults, the lookups answer nothing, and the parse is retried.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "host/media_helpers.h"
 #include "host/xmltree.h"
 #include "pelco/pelco.h"
@@ -15,6 +17,9 @@ struct DescriptionCase {
     const char* text;        // null: no file at all
     const char* log_part;    // the log line names the file and line
 };
+
+// Test output names a case by its name.
+void PrintTo(const DescriptionCase& c, std::ostream* os) { *os << c.name; }
 
 const DescriptionCase kCases[] = {
     {"missing", nullptr, "cannot open"},

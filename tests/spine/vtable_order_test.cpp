@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/media_source.h"
+#include "tests/support/virtual_slot.h"
 
 namespace {
 
@@ -143,27 +144,7 @@ struct Slot {
     void (*call)(SlotRecorder*);
 };
 
-// A member-function pointer to a plain address, in the Itanium C++ ABI's
-// representation: the function's address and a zero adjustment of `this`.
-template <typename M>
-M member_at(void* address) {
-    struct Raw {
-        void* function;
-        long adjustment;
-    } raw{address, 0};
-    static_assert(sizeof(M) == sizeof(Raw), "Itanium member-function pointer");
-    M m;
-    std::memcpy(&m, &raw, sizeof m);
-    return m;
-}
-
-// Calls slot `slot` of the object's virtual table with the slot's own signature.
-#define SLOT_ENTRY(slot, R, name, types, args)                              \
-    {slot, #name, [](SlotRecorder* object) {                              \
-         void** table = *reinterpret_cast<void***>(object);                \
-         using M = R (SlotRecorder::*) types;                              \
-         (object->*member_at<M>(table[slot])) args;                        \
-     }},
+#define SLOT_ENTRY(...) VIRTUAL_SLOT_ENTRY(SlotRecorder, __VA_ARGS__)
 
 const Slot kSlots[] = {MEDIA_SOURCE_SLOTS(SLOT_ENTRY)};
 
