@@ -17,13 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // fd -1: nothing more to read once the preloaded bytes are used up.
     for (int i = 0; i < 4096 && reader.next(-1, frame) == host_stream::ReadStatus::kFrame; ++i) {
         host_stream::RtpView rtp;
-        bool again = false;
-        if (host_stream::parse_rtp(frame.data, frame.length, rtp)) {
-            host_stream::TakeResult r = video.take(rtp, out, capacity);
-            if (r.bytes > static_cast<int>(capacity)) __builtin_trap();
-            again = r.again;
-        }
-        if (!again) reader.consume();
+        if (host_stream::parse_rtp(frame.data, frame.length, rtp) &&
+            video.take(rtp, out, capacity) > static_cast<int>(capacity))
+            __builtin_trap();
+        reader.consume();
     }
     return 0;
 }

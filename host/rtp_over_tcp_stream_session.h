@@ -76,17 +76,15 @@ public:
     // Payload of the next video packet (at most len bytes) in the Annex B form
     // the recorder stores for H.264, unchanged for MPEG-4; 0 none ready (never
     // waits), negative failed (closed, garbage, time-out, not connected). A
-    // packet larger than len is lost whole, never cut.
-    // The reader drops a key unit's packets 0 and 1, where cameras put their
-    // parameter sets. So an IDR picture's first packet carries the latest
-    // sets in front, and a key picture that would itself be packet 0 or 1 is
-    // preceded by copies of the sets (MPEG-4: of its VOS/VOL headers) handed
-    // out as packets of their own.
+    // packet larger than len is lost whole, never cut. An IDR picture whose
+    // unit did not carry the parameter sets in band gets the latest ones (from
+    // the stream or the SDP) in front.
     int GetVideoData(unsigned char* buf, int len, int);
-    // Describes the packet GetVideoData returned last: key (a packet of a
-    // picture that decodes alone, or of its parameter sets), index within its
-    // access unit (0 first), picture size (0 x 0 before any is known), RTP
-    // sequence number and time stamp. 0, or -1 before the first packet.
+    // Describes the packet GetVideoData returned last: key (the packet begins
+    // a key unit: parameter sets or IDR, VOS/VOL or intra VOP; the unit's
+    // later packets are not key), index within its access unit (0 first),
+    // picture size (0 x 0 before any is known), RTP sequence number and
+    // time stamp. 0, or -1 before the first packet.
     int GetVideoInfo(TRtpVideoCodecType& codec, bool& key_frame, int& packet_index, int& width,
                      int& height, unsigned short& rtp_seq, unsigned int* timestamp = nullptr);
 

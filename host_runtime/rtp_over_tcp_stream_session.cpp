@@ -259,16 +259,16 @@ int TRtpOverTcpStreamSession::Impl::read(unsigned char* buf, int len) {
             continue;
         }
         last_media_ms = now;
-        host_stream::TakeResult r = video.take(rtp, buf, static_cast<size_t>(len));
-        if (!r.again) reader.consume();
-        if (r.bytes < 0) {
+        int n = video.take(rtp, buf, static_cast<size_t>(len));
+        reader.consume();
+        if (n == host_stream::kTooBig) {
             // The caller's buffer is the recorder's packet size: a packet beyond it is lost, not truncated.
             log_Debug("stream(%d): packet %u too big for %d bytes", settings.channel, rtp.seq, len);
             continue;
         }
-        if (r.bytes == 0) continue;
+        if (n == 0) continue;
         described = true;
-        return r.bytes;
+        return n;
     }
     return 0;
 }

@@ -92,8 +92,7 @@ void SessionDepacketiser::set_mpeg4_config(const uint8_t* config, size_t length)
     note_mpeg4_headers(config, length);
 }
 
-// Keeps the headers in front of the first VOP (the configuration a decoder
-// needs to start) and the picture size of their VOL.
+// The picture size of a VOL header among the headers.
 void SessionDepacketiser::note_mpeg4_headers(const uint8_t* data, size_t length) {
     if (!data) return;
     size_t vol = media::mpeg4::find_vol(data, length);
@@ -102,172 +101,126 @@ void SessionDepacketiser::note_mpeg4_headers(const uint8_t* data, size_t length)
         width_ = info.width;
         height_ = info.height;
     }
-    size_t config = media::mpeg4::find_start_code(data, length, 0, media::mpeg4::kVopStart);
-    if (config > 0 && config <= kMaxParameterSet) {
-        std::memcpy(mpeg4_config_.data, data, config);
-        mpeg4_config_.length = config;
-    }
 }
 
 void SessionDepacketiser::begin_unit_if_new(const RtpView& rtp) {
-    if (offering_again_) return;
     if (have_unit_ && rtp.timestamp == unit_timestamp_ && !previous_marker_) return;
     have_unit_ = true;
     unit_timestamp_ = rtp.timestamp;
     next_index_ = 0;
-    taken_in_unit_ = 0;
-    unit_key_ = false;
+    unit_has_sps_ = unit_has_pps_ = false;
     fragment_open_ = false;
 }
 
-void SessionDepacketiser::describe(const RtpView& rtp, bool key) {
-    last_.key = key;
+// Only the unit's first packet handed over can begin a key unit.
+int SessionDepacketiser::describe(const RtpView& rtp, bool starts_key, int bytes) {
+    last_.key = starts_key && next_index_ == 0;
     last_.index = next_index_++;
     last_.seq = rtp.seq;
     last_.timestamp = rtp.timestamp;
+    return bytes;
 }
 
-TakeResult SessionDepacketiser::take(const RtpView& rtp, uint8_t* out, size_t capacity) {
+int SessionDepacketiser::take(const RtpView& rtp, uint8_t* out, size_t capacity) {
     begin_unit_if_new(rtp);
-    TakeResult r = codec_ == VideoCodec::kMpeg4 ? take_mpeg4(rtp, out, capacity) : take_h264(rtp, out, capacity);
-    offering_again_ = r.again;
-    if (!r.again) {
-        previous_marker_ = rtp.marker;
-        if (r.bytes > 0) ++taken_in_unit_;
-    }
-    return r;
+    int n = codec_ == VideoCodec::kMpeg4 ? take_mpeg4(rtp, out, capacity) : take_h264(rtp, out, capacity);
+    previous_marker_ = rtp.marker;
+    return n;
 }
 
-TakeResult SessionDepacketiser::lead_in(const RtpView& rtp, const Bytes& set, uint8_t* out, size_t capacity) {
-    if (sizeof kStartCode + set.length > capacity) return TakeResult{-1, false};
-    size_t n = put(out, 0, kStartCode, sizeof kStartCode);
-    n = put(out, n, set.data, set.length);
-    unit_key_ = true;
-    describe(rtp, true);
-    return TakeResult{static_cast<int>(n), true};
-}
-
-// Start code, the parameter sets (each behind a start code), start code,
-// the NAL header byte and data: an IDR picture that decodes on its own, since
-// the driver drops the sets the camera sent in band.
-int SessionDepacketiser::write_idr_start(uint8_t header, const uint8_t* data, size_t length, uint8_t* out,
-                                         size_t capacity) const {
-    size_t sets = (sps_.length ? sps_.length + 4 : 0) + (pps_.length ? pps_.length + 4 : 0);
-    if (4 + sets + 1 + length > capacity) return -1;
+// Start code, header byte, data. An IDR picture whose unit did not bring
+// its parameter sets in band gets the latest ones in front (each behind a
+// start code), so that it decodes wherever a recording starts.
+int SessionDepacketiser::write_nal_start(uint8_t header, const uint8_t* data, size_t length, uint8_t* out,
+                                         size_t capacity) {
+    bool idr = media::h264::nal_type(header) == media::h264::kNalIdr;
+    const Bytes* sets[2] = {idr && !unit_has_sps_ && sps_.length ? &sps_ : nullptr,
+                            idr && !unit_has_pps_ && pps_.length ? &pps_ : nullptr};
+    size_t needed = 4 + 1 + length;
+    for (const Bytes* set : sets)
+        if (set) needed += set->length + 4;
+    if (needed > capacity) return kTooBig;
     size_t n = put(out, 0, kStartCode, 4);
-    if (sps_.length) n = put(out, put(out, n, sps_.data, sps_.length), kStartCode, 4);
-    if (pps_.length) n = put(out, put(out, n, pps_.data, pps_.length), kStartCode, 4);
+    for (const Bytes* set : sets)
+        if (set) n = put(out, put(out, n, set->data, set->length), kStartCode, 4);
     out[n++] = header;
     return static_cast<int>(put(out, n, data, length));
 }
 
-TakeResult SessionDepacketiser::take_h264(const RtpView& rtp, uint8_t* out, size_t capacity) {
-    if (rtp.length < 1) return TakeResult{};
+int SessionDepacketiser::take_h264(const RtpView& rtp, uint8_t* out, size_t capacity) {
+    if (rtp.length < 1) return 0;
     uint8_t type = media::h264::nal_type(rtp.payload[0]);
     if (type >= 1 && type <= 23) return take_h264_single(rtp, out, capacity);
     if (type == media::h264::kNalFuA) return take_h264_fragment(rtp, out, capacity);
     if (type == media::h264::kNalStapA) return take_h264_aggregate(rtp, out, capacity);
-    return TakeResult{};  // reserved and interleaved-mode types carry nothing this stream uses
+    return 0;  // reserved and interleaved-mode types carry nothing this stream uses
 }
 
-TakeResult SessionDepacketiser::take_h264_single(const RtpView& rtp, uint8_t* out, size_t capacity) {
-    uint8_t type = media::h264::nal_type(rtp.payload[0]);
-    if (type == media::h264::kNalSps || type == media::h264::kNalPps) note_parameter_set(rtp.payload, rtp.length);
-    if (is_key_nal(type)) unit_key_ = true;
-    if (type == media::h264::kNalIdr) {
-        if (needs_lead_in() && sps_.length && pps_.length)
-            return lead_in(rtp, next_index_ == 0 ? sps_ : pps_, out, capacity);
-        int n = write_idr_start(rtp.payload[0], rtp.payload + 1, rtp.length - 1, out, capacity);
-        if (n < 0) return TakeResult{-1, false};
-        describe(rtp, true);
-        return TakeResult{n, false};
-    }
-    if (4 + rtp.length > capacity) return TakeResult{-1, false};
-    size_t n = put(out, put(out, 0, kStartCode, 4), rtp.payload, rtp.length);
-    describe(rtp, unit_key_);
-    return TakeResult{static_cast<int>(n), false};
+int SessionDepacketiser::take_h264_single(const RtpView& rtp, uint8_t* out, size_t capacity) {
+    uint8_t header = rtp.payload[0];
+    uint8_t type = media::h264::nal_type(header);
+    int n = write_nal_start(header, rtp.payload + 1, rtp.length - 1, out, capacity);
+    if (n == kTooBig) return kTooBig;
+    note_parameter_set(rtp.payload, rtp.length);
+    unit_has_sps_ = unit_has_sps_ || type == media::h264::kNalSps;
+    unit_has_pps_ = unit_has_pps_ || type == media::h264::kNalPps;
+    return describe(rtp, is_key_nal(type), n);
 }
 
-TakeResult SessionDepacketiser::take_h264_fragment(const RtpView& rtp, uint8_t* out, size_t capacity) {
-    if (rtp.length < 2) return TakeResult{};
+int SessionDepacketiser::take_h264_fragment(const RtpView& rtp, uint8_t* out, size_t capacity) {
+    if (rtp.length < 2) return 0;
     uint8_t fu = rtp.payload[1];
     uint8_t header = media::h264::fu_nal_header(rtp.payload[0], fu);
-    uint8_t type = media::h264::nal_type(header);
     const uint8_t* data = rtp.payload + 2;
     size_t length = rtp.length - 2;
     bool start = (fu & 0x80) != 0, end = (fu & 0x40) != 0;
     if (!start) {
         // A fragment whose start was lost would only be noise to the decoder.
-        if (!fragment_open_ || length == 0) return TakeResult{};
-        if (length > capacity) return TakeResult{-1, false};
-        size_t n = put(out, 0, data, length);
+        if (!fragment_open_ || length == 0) return 0;
+        if (length > capacity) return kTooBig;
         if (end) fragment_open_ = false;
-        describe(rtp, unit_key_);
-        return TakeResult{static_cast<int>(n), false};
+        return describe(rtp, false, static_cast<int>(put(out, 0, data, length)));
     }
-    if (is_key_nal(type)) unit_key_ = true;
-    if (type == media::h264::kNalIdr) {
-        if (needs_lead_in() && sps_.length && pps_.length)
-            return lead_in(rtp, next_index_ == 0 ? sps_ : pps_, out, capacity);
-        int n = write_idr_start(header, data, length, out, capacity);
-        if (n < 0) return TakeResult{-1, false};
-        fragment_open_ = !end;
-        describe(rtp, true);
-        return TakeResult{n, false};
-    }
-    if (4 + 1 + length > capacity) return TakeResult{-1, false};
-    size_t n = put(out, 0, kStartCode, 4);
-    out[n++] = header;
-    n = put(out, n, data, length);
+    int n = write_nal_start(header, data, length, out, capacity);
+    if (n == kTooBig) return kTooBig;
     fragment_open_ = !end;
-    describe(rtp, unit_key_);
-    return TakeResult{static_cast<int>(n), false};
+    return describe(rtp, is_key_nal(media::h264::nal_type(header)), n);
 }
 
 // The aggregated units, each behind a start code, as one packet; they are
-// read twice so that a truncated one refuses the packet before anything is written.
-TakeResult SessionDepacketiser::take_h264_aggregate(const RtpView& rtp, uint8_t* out, size_t capacity) {
+// walked twice so that a truncated one refuses the packet before anything is written.
+int SessionDepacketiser::take_h264_aggregate(const RtpView& rtp, uint8_t* out, size_t capacity) {
     size_t needed = 0;
     bool key = false;
     for (size_t at = 1; at < rtp.length;) {
-        if (at + 2 > rtp.length) return TakeResult{};
+        if (at + 2 > rtp.length) return 0;
         size_t size = (static_cast<size_t>(rtp.payload[at]) << 8) | rtp.payload[at + 1];
-        if (size == 0 || at + 2 + size > rtp.length) return TakeResult{};
+        if (size == 0 || at + 2 + size > rtp.length) return 0;
         key = key || is_key_nal(media::h264::nal_type(rtp.payload[at + 2]));
         needed += 4 + size;
         at += 2 + size;
     }
-    if (needed == 0) return TakeResult{};
-    if (needed > capacity) return TakeResult{-1, false};
+    if (needed == 0) return 0;
+    if (needed > capacity) return kTooBig;
     size_t n = 0;
     for (size_t at = 1; at < rtp.length;) {
         size_t size = (static_cast<size_t>(rtp.payload[at]) << 8) | rtp.payload[at + 1];
-        note_parameter_set(rtp.payload + at + 2, size);
-        n = put(out, put(out, n, kStartCode, 4), rtp.payload + at + 2, size);
+        const uint8_t* nal = rtp.payload + at + 2;
+        note_parameter_set(nal, size);
+        unit_has_sps_ = unit_has_sps_ || media::h264::nal_type(nal[0]) == media::h264::kNalSps;
+        unit_has_pps_ = unit_has_pps_ || media::h264::nal_type(nal[0]) == media::h264::kNalPps;
+        n = put(out, put(out, n, kStartCode, 4), nal, size);
         at += 2 + size;
     }
-    if (key) unit_key_ = true;
-    describe(rtp, unit_key_);
-    return TakeResult{static_cast<int>(n), false};
+    return describe(rtp, key, static_cast<int>(n));
 }
 
-TakeResult SessionDepacketiser::take_mpeg4(const RtpView& rtp, uint8_t* out, size_t capacity) {
-    if (rtp.length == 0) return TakeResult{};
-    bool first = taken_in_unit_ == 0;
-    if (first && starts_mpeg4_key(rtp.payload, rtp.length)) unit_key_ = true;
-    if (first && unit_key_ && !offering_again_) note_mpeg4_headers(rtp.payload, rtp.length);
-    if (first && unit_key_ && needs_lead_in() && mpeg4_config_.length) {
-        // Configuration headers again in front: harmless to a decoder, and
-        // they take the two places the driver drops.
-        if (mpeg4_config_.length > capacity) return TakeResult{-1, false};
-        size_t n = put(out, 0, mpeg4_config_.data, mpeg4_config_.length);
-        describe(rtp, true);
-        return TakeResult{static_cast<int>(n), true};
-    }
-    if (rtp.length > capacity) return TakeResult{-1, false};
-    size_t n = put(out, 0, rtp.payload, rtp.length);
-    describe(rtp, unit_key_);
-    return TakeResult{static_cast<int>(n), false};
+int SessionDepacketiser::take_mpeg4(const RtpView& rtp, uint8_t* out, size_t capacity) {
+    if (rtp.length == 0) return 0;
+    if (rtp.length > capacity) return kTooBig;
+    bool key = next_index_ == 0 && starts_mpeg4_key(rtp.payload, rtp.length);
+    if (key) note_mpeg4_headers(rtp.payload, rtp.length);
+    return describe(rtp, key, static_cast<int>(put(out, 0, rtp.payload, rtp.length)));
 }
 
 }  // namespace host_stream

@@ -24,6 +24,10 @@ bool parse_rtp(const uint8_t* data, size_t length, RtpView& out);
 
 enum class VideoCodec { kUnknown, kH264, kMpeg4 };
 
+// key marks the packet that begins a key unit (parameter sets or an IDR
+// picture, a VOS/VOL or an intra VOP): where the recorder may start a
+// recording. The unit's later packets are not key: after a gap they are
+// of no use on their own.
 struct PacketDescription {
     bool key = false;
     int index = 0;
@@ -31,11 +35,8 @@ struct PacketDescription {
     uint32_t timestamp = 0;
 };
 
-// What take() did with a packet.
-struct TakeResult {
-    int bytes = 0;       // written to out; 0 nothing to hand over; -1 does not fit out
-    bool again = false;  // a parameter set went out in front: offer the same packet again
-};
+// Answer of take() for a packet that does not fit out; nothing is written.
+constexpr int kTooBig = -1;
 
 class SessionDepacketiser {
 public:
@@ -43,13 +44,16 @@ public:
 
     void reset(VideoCodec codec);
     VideoCodec codec() const { return codec_; }
-    // Parameter sets from the session description (NAL header byte first).
+    // Parameter sets from the session description (NAL header byte first);
+    // each keeps only a set of its own type.
     void set_sps(const uint8_t* sps, size_t length);
     void set_pps(const uint8_t* pps, size_t length);
     // MPEG-4 configuration (VOS, VO, VOL headers) from the session description.
     void set_mpeg4_config(const uint8_t* config, size_t length);
 
-    TakeResult take(const RtpView& rtp, uint8_t* out, size_t capacity);
+    // Bytes written to out for one packet; 0 when it carries nothing to hand
+    // over; kTooBig when its output would not fit capacity.
+    int take(const RtpView& rtp, uint8_t* out, size_t capacity);
     const PacketDescription& last() const { return last_; }
     int width() const { return width_; }
     int height() const { return height_; }
@@ -60,31 +64,25 @@ private:
         size_t length = 0;
     };
     void begin_unit_if_new(const RtpView& rtp);
-    void describe(const RtpView& rtp, bool key);
-    TakeResult take_h264(const RtpView& rtp, uint8_t* out, size_t capacity);
-    TakeResult take_h264_single(const RtpView& rtp, uint8_t* out, size_t capacity);
-    TakeResult take_h264_fragment(const RtpView& rtp, uint8_t* out, size_t capacity);
-    TakeResult take_h264_aggregate(const RtpView& rtp, uint8_t* out, size_t capacity);
-    TakeResult take_mpeg4(const RtpView& rtp, uint8_t* out, size_t capacity);
-    // The picture's first packet must not be one of the first two of its
-    // unit: those the driver drops, taking them for in-band parameter sets.
-    bool needs_lead_in() const { return next_index_ < 2; }
-    TakeResult lead_in(const RtpView& rtp, const Bytes& set, uint8_t* out, size_t capacity);
-    int write_idr_start(uint8_t header, const uint8_t* data, size_t length, uint8_t* out, size_t capacity) const;
+    int describe(const RtpView& rtp, bool starts_key, int bytes);
+    int take_h264(const RtpView& rtp, uint8_t* out, size_t capacity);
+    int take_h264_single(const RtpView& rtp, uint8_t* out, size_t capacity);
+    int take_h264_fragment(const RtpView& rtp, uint8_t* out, size_t capacity);
+    int take_h264_aggregate(const RtpView& rtp, uint8_t* out, size_t capacity);
+    int take_mpeg4(const RtpView& rtp, uint8_t* out, size_t capacity);
+    int write_nal_start(uint8_t header, const uint8_t* data, size_t length, uint8_t* out, size_t capacity);
     void note_parameter_set(const uint8_t* nal, size_t length);
     void note_mpeg4_headers(const uint8_t* data, size_t length);
 
     VideoCodec codec_ = VideoCodec::kUnknown;
-    Bytes sps_, pps_, mpeg4_config_;
+    Bytes sps_, pps_;
     int width_ = 0, height_ = 0;
     PacketDescription last_;
     bool have_unit_ = false;
-    bool offering_again_ = false;  // the packet of the last take() comes again: same unit
     uint32_t unit_timestamp_ = 0;
     bool previous_marker_ = false;
     int next_index_ = 0;
-    int taken_in_unit_ = 0;  // camera packets of the unit handed over
-    bool unit_key_ = false;
+    bool unit_has_sps_ = false, unit_has_pps_ = false;  // the camera sent them in band in this unit
     bool fragment_open_ = false;
 };
 

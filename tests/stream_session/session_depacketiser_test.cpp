@@ -13,7 +13,6 @@ namespace {
 
 using host_stream::RtpView;
 using host_stream::SessionDepacketiser;
-using host_stream::TakeResult;
 using host_stream::VideoCodec;
 using Bytes = std::vector<uint8_t>;
 
@@ -39,8 +38,8 @@ struct Delivered {
     int index;
 };
 
-// Feeds packets as the session does: one take per call, the same packet
-// again while take() says so; at most a few calls per packet.
+constexpr int kRefused = -100;  // index recorded for a packet take() refused
+
 std::vector<Delivered> feed(SessionDepacketiser& d, const std::vector<Packet>& packets, size_t capacity = 4096) {
     std::vector<Delivered> out;
     uint16_t seq = 100;
@@ -51,13 +50,10 @@ std::vector<Delivered> feed(SessionDepacketiser& d, const std::vector<Packet>& p
         v.marker = p.marker;
         v.payload = p.payload.data();
         v.length = p.payload.size();
-        for (int call = 0; call < 4; ++call) {
-            Bytes buf(capacity);
-            TakeResult r = d.take(v, buf.data(), buf.size());
-            if (r.bytes > 0) out.push_back({Bytes(buf.begin(), buf.begin() + r.bytes), d.last().key, d.last().index});
-            if (r.bytes < 0) out.push_back({{}, false, -100});
-            if (!r.again) break;
-        }
+        Bytes buf(capacity);
+        int n = d.take(v, buf.data(), buf.size());
+        if (n > 0) out.push_back({Bytes(buf.begin(), buf.begin() + n), d.last().key, d.last().index});
+        if (n < 0) out.push_back({{}, false, kRefused});
     }
     return out;
 }
@@ -70,51 +66,52 @@ SessionDepacketiser h264_with_sets() {
     return d;
 }
 
-TEST(SessionDepacketiser, InBandSetsKeepTheirPlacesAndTheIdrCarriesThem) {
-    SessionDepacketiser d = h264_with_sets();
-    Bytes idr_start = {0x7C, 0x85, 0xAA, 0xBB}, idr_end = {0x7C, 0x45, 0xCC};
-    auto got = feed(d, {{kSps, 1, false}, {kPps, 1, false}, {idr_start, 1, false}, {idr_end, 1, true},
-                        {{0x41, 0x9A}, 2, true}});
-    ASSERT_EQ(got.size(), 5u);
-    EXPECT_EQ(got[0].bytes, cat({kSc, kSps}));
-    EXPECT_EQ(got[1].bytes, cat({kSc, kPps}));
-    EXPECT_EQ(got[2].bytes, cat({kSc, kSps, kSc, kPps, kSc, {0x65, 0xAA, 0xBB}}));
-    EXPECT_EQ(got[3].bytes, (Bytes{0xCC}));
-    EXPECT_EQ(got[4].bytes, cat({kSc, {0x41, 0x9A}}));
-    const int indexes[] = {0, 1, 2, 3, 0};
-    const bool keys[] = {true, true, true, true, false};
-    for (size_t i = 0; i < got.size(); ++i) {
-        EXPECT_EQ(got[i].index, indexes[i]) << i;
-        EXPECT_EQ(got[i].key, keys[i]) << i;
+struct Expected {
+    Bytes bytes;
+    bool key;
+    int index;
+};
+
+void expect_delivered(const std::vector<Delivered>& got, const std::vector<Expected>& want, const char* name) {
+    ASSERT_EQ(got.size(), want.size()) << name;
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].bytes, want[i].bytes) << name << " packet " << i;
+        EXPECT_EQ(got[i].key, want[i].key) << name << " packet " << i;
+        EXPECT_EQ(got[i].index, want[i].index) << name << " packet " << i;
     }
 }
 
-// Without in-band sets an IDR would be its unit's packet 0 or 1, the ones
-// the driver drops: the session's own sets take those places.
-TEST(SessionDepacketiser, IdrWithoutInBandSetsGetsThemInFront) {
+// Only a key unit's first packet is key; an IDR gets the sets its unit lacks.
+TEST(SessionDepacketiser, H264UnitsByPacketForm) {
+    const Bytes idr_start = {0x7C, 0x85, 0xAA, 0xBB}, idr_end = {0x7C, 0x45, 0xCC};
+    const Bytes sets = cat({kSc, kSps, kSc, kPps});
     struct Case {
         const char* name;
         std::vector<Packet> packets;
-        size_t lead_ins;
+        std::vector<Expected> want;
     };
     const Case cases[] = {
-        {"single IDR", {{{0x65, 0x11}, 7, true}}, 2},
-        {"fragmented IDR", {{{0x7C, 0x85, 0x11}, 7, false}, {{0x7C, 0x45, 0x22}, 7, true}}, 2},
-        {"one set in band", {{kSps, 7, false}, {{0x65, 0x11}, 7, true}}, 1},
+        {"sets in band, fragmented IDR, then a slice",
+         {{kSps, 1, false}, {kPps, 1, false}, {idr_start, 1, false}, {idr_end, 1, true}, {{0x41, 0x9A}, 2, true}},
+         {{cat({kSc, kSps}), true, 0},
+          {cat({kSc, kPps}), false, 1},
+          {cat({kSc, {0x65, 0xAA, 0xBB}}), false, 2},
+          {{0xCC}, false, 3},
+          {cat({kSc, {0x41, 0x9A}}), false, 0}}},
+        {"single IDR without sets", {{{0x65, 0x11}, 7, true}}, {{cat({sets, kSc, {0x65, 0x11}}), true, 0}}},
+        {"fragmented IDR without sets",
+         {{idr_start, 7, false}, {idr_end, 7, true}},
+         {{cat({sets, kSc, {0x65, 0xAA, 0xBB}}), true, 0}, {{0xCC}, false, 1}}},
+        {"only the SPS in band",
+         {{kSps, 7, false}, {{0x65, 0x11}, 7, true}},
+         {{cat({kSc, kSps}), true, 0}, {cat({kSc, kPps, kSc, {0x65, 0x11}}), false, 1}}},
+        {"a new time stamp begins a unit without a marker",
+         {{{0x41, 0x01}, 1, false}, {{0x41, 0x02}, 2, false}},
+         {{cat({kSc, {0x41, 0x01}}), false, 0}, {cat({kSc, {0x41, 0x02}}), false, 0}}},
     };
     for (const Case& c : cases) {
         SessionDepacketiser d = h264_with_sets();
-        auto got = feed(d, c.packets);
-        const Bytes prefix = cat({kSc, kSps, kSc, kPps, kSc, {0x65}});
-        size_t idr = 0;
-        while (idr < got.size() && (got[idr].bytes.size() < prefix.size() ||
-                                    !std::equal(prefix.begin(), prefix.end(), got[idr].bytes.begin())))
-            ++idr;
-        ASSERT_LT(idr, got.size()) << c.name;
-        EXPECT_EQ(got[idr].index, 2) << c.name;
-        EXPECT_TRUE(got[idr].key) << c.name;
-        EXPECT_EQ(got.size(), c.packets.size() + c.lead_ins) << c.name;
-        for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].index, static_cast<int>(i)) << c.name;
+        expect_delivered(feed(d, c.packets), c.want, c.name);
     }
 }
 
@@ -144,10 +141,9 @@ TEST(SessionDepacketiser, AggregateBecomesOneAnnexBPacket) {
     stap.insert(stap.end(), kSps.begin(), kSps.end());
     stap.insert(stap.end(), {0x00, 0x04});
     stap.insert(stap.end(), kPps.begin(), kPps.end());
-    auto got = feed(d, {{stap, 3, false}});
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].bytes, cat({kSc, kSps, kSc, kPps}));
-    EXPECT_TRUE(got[0].key);
+    expect_delivered(feed(d, {{stap, 3, false}, {{0x65, 0x11}, 3, true}}),
+                     {{cat({kSc, kSps, kSc, kPps}), true, 0}, {cat({kSc, {0x65, 0x11}}), false, 1}},
+                     "the IDR behind it needs no sets of its own");
 }
 
 TEST(SessionDepacketiser, PacketBeyondTheCapacityIsRefusedWhole) {
@@ -156,26 +152,21 @@ TEST(SessionDepacketiser, PacketBeyondTheCapacityIsRefusedWhole) {
     slice[0] = 0x41;
     auto got = feed(d, {{slice, 1, true}}, 103);  // start code + 100 would need 104
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].index, -100);
+    EXPECT_EQ(got[0].index, kRefused);
     EXPECT_EQ(feed(d, {{slice, 2, true}}, 104).at(0).bytes.size(), 104u);
+    Bytes idr = {0x65, 0x11};  // its sets count too: 4 + 6 + 4 + 4 + 4 + 2
+    EXPECT_EQ(feed(d, {{idr, 3, true}}, 23).at(0).index, kRefused);
+    EXPECT_EQ(feed(d, {{idr, 4, true}}, 24).at(0).bytes.size(), 24u);
 }
 
-TEST(SessionDepacketiser, Mpeg4KeyUnitLeadsWithItsConfiguration) {
-    const Bytes config = {0, 0, 1, 0xB0, 1, 0, 0, 1, 0xB5, 0x09};
-    const Bytes key = cat({config, {0, 0, 1, 0xB6, 0x10, 0x20}});
+TEST(SessionDepacketiser, Mpeg4UnitsPassUnchanged) {
+    const Bytes config_vop = {0, 0, 1, 0xB0, 1, 0, 0, 1, 0xB5, 0x09, 0, 0, 1, 0xB6, 0x10, 0x20};
+    const Bytes i_vop = {0, 0, 1, 0xB6, 0x10}, p_vop = {0, 0, 1, 0xB6, 0x50};
     SessionDepacketiser d;
     d.reset(VideoCodec::kMpeg4);
-    auto got = feed(d, {{key, 9, false}, {{0x33, 0x44}, 9, true}, {{0, 0, 1, 0xB6, 0x50}, 10, true}});
-    ASSERT_EQ(got.size(), 5u);
-    EXPECT_EQ(got[0].bytes, config);
-    EXPECT_EQ(got[1].bytes, config);
-    EXPECT_EQ(got[2].bytes, key);
-    const int indexes[] = {0, 1, 2, 3, 0};
-    const bool keys[] = {true, true, true, true, false};
-    for (size_t i = 0; i < got.size(); ++i) {
-        EXPECT_EQ(got[i].index, indexes[i]) << i;
-        EXPECT_EQ(got[i].key, keys[i]) << i;
-    }
+    expect_delivered(feed(d, {{config_vop, 9, false}, {{0x33, 0x44}, 9, true}, {p_vop, 10, true}, {i_vop, 11, true}}),
+                     {{config_vop, true, 0}, {{0x33, 0x44}, false, 1}, {p_vop, false, 0}, {i_vop, true, 0}},
+                     "mpeg4");
 }
 
 TEST(ParseRtp, HeadersThatDoNotFitThePacketAreRefused) {

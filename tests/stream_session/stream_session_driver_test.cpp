@@ -62,11 +62,13 @@ protected:
         int failure = 0;
     };
 
-    // Reads through the hook for the given time, writing payloads to path (if given).
+    // Reads through the hook for the given time. Payloads go to path (if
+    // given) from the first key packet on, as a recorder keeps them.
     Recording record(TPelcoMediaSource& s, int milliseconds, const std::string& path = "") {
         Recording r;
         std::ofstream file;
         if (!path.empty()) file.open(path, std::ios::binary);
+        bool recording = false;
         std::vector<unsigned char> buf(kBufferSize);
         for (auto end = Clock::now() + std::chrono::milliseconds(milliseconds); Clock::now() < end;) {
             int n = s.__ReadStreamData(1, buf.data(), kBufferSize);
@@ -82,7 +84,8 @@ protected:
             std::memcpy(&h, buf.data(), sizeof h);
             r.headers.push_back(h);
             r.heads.emplace_back(buf.begin() + kHeader, buf.begin() + std::min(n, kHeader + 16));
-            if (file) file.write(reinterpret_cast<const char*>(buf.data() + kHeader), n - kHeader);
+            recording = recording || h.key_frame;
+            if (file && recording) file.write(reinterpret_cast<const char*>(buf.data() + kHeader), n - kHeader);
         }
         return r;
     }
@@ -116,31 +119,33 @@ TEST_P(DriverClips, RecordingDecodesPictureForPicture) {
     ASSERT_EQ(s->__OpenChannel(1), 0);
     EXPECT_STREQ(s->frame_header.fcc, c.fcc);
     std::string path = dir_.file(std::string("rec.") + c.codec);
-    Recording r = record(*s, 2200, path);
+    // The hook drops the first two key packets of a source: with a key unit
+    // every second, the third comes 2 s in.
+    Recording r = record(*s, 3300, path);
     s->__CloseChannel(1);
     EXPECT_EQ(r.failure, 0);
-    ASSERT_GT(r.headers.size(), 60u);
-    int key_units = 0;
+    ASSERT_GT(r.headers.size(), 90u);
+    EXPECT_EQ(s->key_drop_count, 2);
+    EXPECT_FALSE(r.headers[0].key_frame) << "the first key packet is dropped, the rest of its unit is not";
+    int keys = 0;
     for (size_t i = 0; i < r.headers.size(); ++i) {
         const MediaFrameHeader& h = r.headers[i];
         EXPECT_EQ(h.width, 352) << i;
         EXPECT_EQ(h.height, 288) << i;
         EXPECT_EQ(h.rec_file_fmt, c.rec_file_fmt) << i;
-        // The hook drops a key unit's packets 0 and 1 and a leading SEI: none reaches the recording.
-        EXPECT_FALSE(h.key_frame && h.packet_index < 2) << i;
+        EXPECT_TRUE(!h.key_frame || h.packet_index == 0) << i;
         bool leading_sei = h.packet_index == 0 && r.heads[i].size() > 4 && r.heads[i][3] == 1 &&
                            (r.heads[i][4] & 0x1F) == 6;
-        EXPECT_FALSE(h264 && !h.key_frame && leading_sei) << i;
-        if (h.key_frame && (i == 0 || !r.headers[i - 1].key_frame)) ++key_units;
+        EXPECT_FALSE(h264 && !h.key_frame && leading_sei) << "a unit that leads with SEI loses it " << i;
+        if (h.key_frame) ++keys;
     }
-    EXPECT_TRUE(r.headers[0].key_frame) << "the recording starts with the camera's first key unit";
-    EXPECT_GE(key_units, 2);
+    EXPECT_GE(keys, 1);
     sstest::Probe p = sstest::probe(path, h264);
     EXPECT_EQ(p.codec, c.codec);
     EXPECT_EQ(p.width, 352);
     EXPECT_EQ(p.height, 288);
     EXPECT_EQ(p.errors, "");
-    EXPECT_GE(p.frames, 60);
+    EXPECT_GE(p.frames, 30);
     EXPECT_EQ(p.frames, sstest::count_pictures(path, h264)) << "every picture recorded decodes";
 }
 
@@ -150,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClipCase{"model5_h264", 5, "clip_h264.264", "h264", 1, "q264", ""},
                       ClipCase{"model5_mpeg4", 5, "clip_mpeg4.m4v", "mpeg4", 0, "qIVG", ""},
                       ClipCase{"model2_h264", 2, "clip_h264.264", "h264", 1, "q264", ""},
-                      // Parameter sets aggregated: the IDR would be its unit's packet 1.
+                      // Parameter sets aggregated in front of the IDR.
                       ClipCase{"model3_h264_stap_a", 3, "clip_h264.264", "h264", 1, "q264", "stap-a"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -181,8 +186,7 @@ TEST_F(DriverSession, CloseThenReopenStreamsAgain) {
         ASSERT_EQ(s->__OpenChannel(1), 0) << round;
         Recording r = record(*s, 700);
         EXPECT_EQ(r.failure, 0) << round;
-        ASSERT_FALSE(r.headers.empty()) << round;
-        EXPECT_TRUE(r.headers[0].key_frame) << "each connection starts at a key unit " << round;
+        EXPECT_GT(r.headers.size(), 10u) << round;
         EXPECT_EQ(s->__CloseChannel(1), 0);
     }
 }

@@ -114,13 +114,8 @@ TEST_P(SessionClips, PayloadsDecodePictureForPicture) {
         if (i > 0) {
             EXPECT_TRUE(d.index == 0 || d.index == got[i - 1].index + 1) << "indexes count up in a unit " << i;
         }
-        if (d.key && d.index == 0) ++keys;
-        // The first picture packet of a key unit never takes one of the two places the driver drops.
-        bool idr_start = c.h264 ? (d.head.size() > 4 && (d.head[4] & 0x1F) == 7 && d.index >= 2)
-                                : (d.head.size() > 3 && d.head[3] == 0xB0 && d.index >= 2);
-        if (d.key && d.index < 2) {
-            EXPECT_FALSE(idr_start) << i;
-        }
+        EXPECT_TRUE(!d.key || d.index == 0) << "only a unit's first packet is key " << i;
+        if (d.key) ++keys;
     }
     EXPECT_GE(keys, 2);
     sstest::Probe p = sstest::probe(path, c.h264);
