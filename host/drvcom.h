@@ -57,6 +57,12 @@ HOST_API int drvcom_read_stream_data(void* driver, int id, int stream, unsigned 
 // Frame-group maker: feeds one delivered buffer of source id to the channel's maker.
 HOST_API int drvcom_feed_data_to_frame_group_maker(void* driver, int id, int stream, long long* packet,
                                                    long long* frame, int flags);
+// Hands over what the channel's maker holds of stream (frame receives a
+// TSharedObject*, null when there is nothing); the maker's answer, -1 for an
+// unknown driver or source. The host's own call: no driver export leads here.
+HOST_API int drvcom_flush_frame_group_maker(void* driver, int id, int stream, long long* frame);
+// The handle the registry gave the driver that registered table; null when none.
+HOST_API void* drvcom_driver_of(TDvrComInfo* table);
 
 // Recording file generator (this host has none for drivers).
 HOST_API int drvcom_create_recording_file_generator(void* driver, int, int, TRecorder*, void**);

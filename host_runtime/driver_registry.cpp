@@ -74,6 +74,15 @@ void* take_session(Driver* d, int id, bool remove) {
     return object;
 }
 
+// The frame-group maker of source id; false when the source is unknown.
+bool maker_of(Driver* d, int id, void*& maker) {
+    std::lock_guard<std::mutex> lock(registry().mutex);
+    auto it = d->sources.find(id);
+    if (it == d->sources.end()) return false;
+    maker = it->second.maker;
+    return true;
+}
+
 void* make_temporary(Driver* d, unsigned long long umsid, void** config) {
     TMediaSourceInfo source;
     source.umsid = umsid;
@@ -256,17 +265,26 @@ int drvcom_read_stream_data(void* h, int id, int stream, unsigned char* buf, int
 int drvcom_feed_data_to_frame_group_maker(void* h, int id, int stream, long long* packet, long long* frame,
                                           int flags) {
     Driver* d = driver_of(h);
-    if (!d) return kUnknown;
     void* maker = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(registry().mutex);
-        auto it = d->sources.find(id);
-        if (it == d->sources.end()) return kUnknown;
-        maker = it->second.maker;
-    }
+    if (!d || !maker_of(d, id, maker)) return kUnknown;
     return d->info->feed_maker(maker, static_cast<unsigned long long>(static_cast<long long>(stream)),
                                reinterpret_cast<TSharedObject*>(packet), reinterpret_cast<TSharedObject**>(frame),
                                flags);
+}
+
+int drvcom_flush_frame_group_maker(void* h, int id, int stream, long long* frame) {
+    Driver* d = driver_of(h);
+    void* maker = nullptr;
+    if (!d || !maker_of(d, id, maker)) return kUnknown;
+    return d->info->flush_maker(maker, static_cast<unsigned long long>(static_cast<long long>(stream)),
+                                reinterpret_cast<TSharedObject**>(frame));
+}
+
+void* drvcom_driver_of(TDvrComInfo* table) {
+    std::lock_guard<std::mutex> lock(registry().mutex);
+    for (Driver* d : registry().drivers)
+        if (d->info == table) return d;
+    return nullptr;
 }
 
 // ---- recording file generator: drivers of this host have none ----

@@ -26,13 +26,18 @@ void disable_soap_client(Client& client) {
 }
 
 // format holds the service path, e.g. "http://%s:%d/control/LensControl-1".
-// An endpoint that does not fit the buffer disables the client. Returns false
+// An endpoint that does not fit the buffer, or a camera without an address,
+// disables the client. Returns false
 // when the client has no context (then no call may be made).
 template <class Client>
 bool prepare_soap_client(Client& client, char (&endpoint)[PELCO_ENDPOINT_SIZE], const char* format,
                          const std::string& ip_address, int port) {
     int n = std::snprintf(endpoint, sizeof endpoint, format, ip_address.c_str(), port);
     if (n < 0 || static_cast<size_t>(n) >= sizeof endpoint) disable_soap_client(client);
+    // Without a host in the endpoint gSOAP writes the request to standard
+    // output, which belongs to the host process: a camera without an address
+    // is not called at all.
+    if (ip_address.empty()) disable_soap_client(client);
     if (!client.soap) return false;
     client.soap_endpoint_url = endpoint;
     client.soap->recv_timeout = PELCO_SOAP_RECV_TIMEOUT;

@@ -12,6 +12,7 @@
 #include "pelco/control/ptz_cgi_table.h"
 #include "pelco/control/storage_estimate.h"
 #include "pelco/source/pelco_media_source.h"
+#include "tests/soap/soap_camera.h"
 #include "tests/soap/soap_request_log.h"
 #include "tests/support/camsim_process.h"
 #include "tests/support/log_capture.h"
@@ -22,23 +23,7 @@ namespace {
 // Channels per test keep the shared preset records of different tests apart.
 int g_next_channel = 100;
 
-struct Camera {
-    testsupport::TempDir dir;
-    std::string log_path = dir.file("requests.log");
-    testsupport::CamsimProcess camsim;
-
-    explicit Camera(const std::string& state = "", const std::string& faults = "")
-        : camsim(arguments(state, faults, dir.file("requests.log"))) {}
-
-    static std::vector<std::string> arguments(const std::string& state, const std::string& faults,
-                                              const std::string& log) {
-        std::vector<std::string> args{"--clip", testsupport::test_data("clip_h264.264"), "--request-log", log};
-        if (!state.empty()) args.insert(args.end(), {"--soap-state", testsupport::test_data("soap/" + state)});
-        if (!faults.empty()) args.insert(args.end(), {"--fault", faults});
-        return args;
-    }
-    std::vector<soaptest::LoggedRequest> requests() const { return soaptest::read_request_log(log_path); }
-};
+using soaptest::Camera;
 
 struct Tree {
     void** tree;

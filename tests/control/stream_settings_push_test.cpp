@@ -14,6 +14,7 @@
 #include "pelco/control/frame_rate_gate.h"
 #include "pelco/control/settle_wait.h"
 #include "pelco/source/pelco_media_source.h"
+#include "tests/soap/soap_camera.h"
 #include "tests/soap/soap_request_log.h"
 #include "tests/support/camsim_process.h"
 #include "tests/support/log_capture.h"
@@ -37,23 +38,7 @@ struct HostCodes {
 // A channel per case keeps the frame-rate gate of models 2 and 4 apart.
 int g_next_channel = 10;
 
-struct Camera {
-    testsupport::TempDir dir;
-    std::string log_path = dir.file("requests.log");
-    testsupport::CamsimProcess camsim;
-
-    Camera(const std::string& state, const std::string& faults)
-        : camsim(arguments(state, faults, dir.file("requests.log"))) {}
-
-    static std::vector<std::string> arguments(const std::string& state, const std::string& faults,
-                                              const std::string& log) {
-        std::vector<std::string> args{"--clip", testsupport::test_data("clip_h264.264"), "--request-log", log};
-        if (!state.empty()) args.insert(args.end(), {"--soap-state", testsupport::test_data("soap/" + state)});
-        if (!faults.empty()) args.insert(args.end(), {"--fault", faults});
-        return args;
-    }
-    std::vector<soaptest::LoggedRequest> requests() const { return soaptest::read_request_log(log_path); }
-};
+using soaptest::Camera;
 
 void configure(TPelcoMediaSource& src, int model, int port, int channel, const HostCodes& codes) {
     src.umsid = make_long_long(PELCO_VENDOR, model);

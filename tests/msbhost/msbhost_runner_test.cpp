@@ -11,6 +11,7 @@
 #include "tests/msbhost/runner_process.h"
 #include "tests/support/camsim_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/run_command.h"
 
 namespace {
 
@@ -34,16 +35,6 @@ std::string read_file(const std::string& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-std::string run_shell(const std::string& command) {
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, p)) out += buf;
-    ::pclose(p);
-    return out;
 }
 
 class Runner : public ::testing::Test {
@@ -206,7 +197,7 @@ TEST_P(RunnerRecord, RecordsVideoThatDecodesWithAFrameLog) {
         << "the recording starts at the camera's first key unit: " << log.substr(0, log.find('\n'));
     EXPECT_EQ(keys, json_number(json, "key_frames"));
 
-    const std::string probe = run_shell("timeout 60 ffprobe -v error -count_frames -select_streams v:0 "
+    const std::string probe = testsupport::run_command("timeout 60 ffprobe -v error -count_frames -select_streams v:0 "
                                         "-show_entries stream=codec_name,width,height,nb_read_frames -of csv=p=0 '" +
                                         video + "'");
     EXPECT_EQ(probe.rfind(std::string(c.ffprobe_codec) + ",352,288,", 0), 0u) << probe;
@@ -323,7 +314,7 @@ TEST_F(Runner, DemoRecordsOneCameraOfEachOwnPath) {
     for (const char* video : {"h264-model0.264", "mpeg4-model1.m4v"}) {
         const std::string path = out + "/" + video;
         EXPECT_NE(r.last_line().find(path), std::string::npos) << r.last_line();
-        const std::string probe = run_shell("timeout 60 ffprobe -v error -select_streams v:0 -show_entries "
+        const std::string probe = testsupport::run_command("timeout 60 ffprobe -v error -select_streams v:0 -show_entries "
                                             "stream=width,height -of csv=p=0 '" + path + "'");
         EXPECT_EQ(probe, "352,288\n") << video;
     }

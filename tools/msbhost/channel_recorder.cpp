@@ -4,6 +4,7 @@
 #include <cstring>
 #include <thread>
 
+#include "host/drvcom.h"
 #include "host/host_types.h"
 #include "host/packed_frame.h"
 #include "host/rtp_speeder.h"
@@ -209,6 +210,11 @@ bool ChannelRecorder::reopen() {
 
 void ChannelRecorder::close() {
     if (!opened_) return;
+    // The frame still being grouped is handed over too: nothing read is dropped.
+    TSharedObject* frame = nullptr;
+    drvcom_flush_frame_group_maker(drvcom_driver_of(driver_.table), source_id_, kVideoStream,
+                                   reinterpret_cast<long long*>(&frame));
+    if (frame) write_frame(frame);
     driver_.close_channel(source_id_, kVideoStream);
     opened_ = false;
 }

@@ -58,6 +58,11 @@ bool DriverLibrary::load(const std::string& path, std::string& error) {
         }
         e.assign(exports_, address);
     }
+    exports_.table = static_cast<TDvrComInfo*>(::dlsym(handle_, "drv_info"));
+    if (!exports_.table) {
+        error = "driver " + path + " lacks its callback table drv_info";
+        return false;
+    }
     exports_.init();
     initialised_ = true;
     return true;

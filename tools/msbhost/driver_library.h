@@ -6,6 +6,7 @@
 #include <string>
 
 struct TMsbInfo;
+struct TDvrComInfo;
 
 struct DriverExports {
     int (*init)() = nullptr;
@@ -20,6 +21,8 @@ struct DriverExports {
     int (*close_channel)(int, int) = nullptr;
     int (*read_stream_data)(int, int, unsigned char*, int) = nullptr;
     int (*feed_data_to_frame_group_maker)(int, int, long long*, long long*, int) = nullptr;
+    // The callback table the driver registered; the host's registry knows it by it.
+    TDvrComInfo* table = nullptr;
 };
 
 class DriverLibrary {

@@ -39,8 +39,9 @@ void cut_mpeg4(const std::vector<uint8_t>& data, Clip& clip) {
         size_t next = media::h264::find_start_code(data.data(), data.size(), at + 3);
         if (next >= data.size()) break;
         uint8_t code = data[next + 3];
-        bool cut = has_vop && (code == media::mpeg4::kVopStart || code == media::mpeg4::kVisualObjectSequenceStart);
+        // A frame ends after its own VOP, where the next VOP or sequence header begins.
         if (data[at + 3] == media::mpeg4::kVopStart) has_vop = true;
+        bool cut = has_vop && (code == media::mpeg4::kVopStart || code == media::mpeg4::kVisualObjectSequenceStart);
         if (cut) {
             ClipFrame f;
             f.key = data[start + 3] == media::mpeg4::kVisualObjectSequenceStart;
