@@ -220,12 +220,14 @@ INSTANTIATE_TEST_SUITE_P(Streams, RunnerRecord, ::testing::ValuesIn(kRecordCases
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Runner, ModelsOfTheHostStreamSessionReportItsAnswerAsAnError) {
-    testsupport::CamsimProcess camsim({"--clip", testsupport::test_data("clip_h264.264"), "--codec", "h264"});
+    // A camera without the stream: the session's answer for a 404 comes back.
+    testsupport::CamsimProcess camsim({"--clip", testsupport::test_data("clip_h264.264"), "--codec", "h264",
+                                       "--fault", "status-describe=404"});
     ASSERT_TRUE(camsim.running());
     RunResult r = run_msbhost({"record", "--config", write_config(camsim, kRecordPortBase + 1400), "--model", "3",
                                "--channel", "2", "--seconds", "2", "--out", dir_.file("never.264")});
     EXPECT_EQ(r.exit_code, 1) << r.err;
-    EXPECT_EQ(json_text(r.last_line(), "error"), "opening stream 1 failed: the driver answered -16384");
+    EXPECT_EQ(json_text(r.last_line(), "error"), "opening stream 1 failed: the driver answered -4");
     EXPECT_EQ(r.last_line().find("\"frames\""), std::string::npos) << "no figures for a stream that never ran";
 }
 

@@ -138,12 +138,12 @@ TEST_F(Channel, OnlyTheMainVideoStreamOpens) {
 }
 
 TEST_F(Channel, StreamSessionModelsAnswerWhatTheSessionAnswers) {
-    start();
+    start("status-describe=404");
     for (int m : {2, 3, 4, 5, 6}) {
         auto s = source(m, 11, 3);
         s->reconnect = true;
-        // The stand-in host does not carry RTP over TCP: its session answers "not supported".
-        EXPECT_EQ(s->__OpenChannel(1), HOST_ERR_NOT_SUPPORTED) << m;
+        // A camera without the stream: the session's own answer comes back unchanged.
+        EXPECT_EQ(s->__OpenChannel(1), STREAM_SESSION_ERR_NOT_FOUND) << m;
         EXPECT_TRUE(s->reconnect) << "a failed connection leaves reconnect as it was";
         EXPECT_EQ(s->rtsp_speeder_started, m == 2 || m == 4) << m;
         EXPECT_EQ(s->__CloseChannel(1), 0);
@@ -210,7 +210,7 @@ TEST_F(Availability, FailuresByStage) {
         {"camera does not answer SOAP", false, 0, 0, ERR_SOAP_PROBE},
         {"SOAP failure comes before the pause", false, 5, 0, ERR_SOAP_PROBE},
         {"host refuses the pause", true, 5, 0, ERR_RTP_DATA_PAUSE},
-        {"stream session model", true, 0, 5, HOST_ERR_NOT_SUPPORTED},
+        {"stream session model connects", true, 0, 5, 0},
     };
     for (const Case& c : cases) {
         cmsf_set_pause_answer(c.pause_answer);

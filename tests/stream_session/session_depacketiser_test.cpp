@@ -1,0 +1,200 @@
+// The session's depacketiser on crafted packets: what the recorder gets
+// for each packet form, how units are numbered, and that the camera's
+// lengths never lead a read or a write out of bounds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "host_runtime/session_depacketiser.h"
+
+namespace {
+
+using host_stream::RtpView;
+using host_stream::SessionDepacketiser;
+using host_stream::VideoCodec;
+using Bytes = std::vector<uint8_t>;
+
+const Bytes kSc = {0, 0, 0, 1};
+const Bytes kSps = {0x67, 0x42, 0x00, 0x1E, 0x95, 0xA8};
+const Bytes kPps = {0x68, 0xCE, 0x3C, 0x80};
+
+Bytes cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+struct Packet {
+    Bytes payload;
+    uint32_t timestamp;
+    bool marker;
+};
+
+struct Delivered {
+    Bytes bytes;
+    bool key;
+    int index;
+};
+
+constexpr int kRefused = -100;  // index recorded for a packet take() refused
+
+std::vector<Delivered> feed(SessionDepacketiser& d, const std::vector<Packet>& packets, size_t capacity = 4096) {
+    std::vector<Delivered> out;
+    uint16_t seq = 100;
+    for (const Packet& p : packets) {
+        RtpView v;
+        v.seq = seq++;
+        v.timestamp = p.timestamp;
+        v.marker = p.marker;
+        v.payload = p.payload.data();
+        v.length = p.payload.size();
+        Bytes buf(capacity);
+        int n = d.take(v, buf.data(), buf.size());
+        if (n > 0) out.push_back({Bytes(buf.begin(), buf.begin() + n), d.last().key, d.last().index});
+        if (n < 0) out.push_back({{}, false, kRefused});
+    }
+    return out;
+}
+
+SessionDepacketiser h264_with_sets() {
+    SessionDepacketiser d;
+    d.reset(VideoCodec::kH264);
+    d.set_sps(kSps.data(), kSps.size());
+    d.set_pps(kPps.data(), kPps.size());
+    return d;
+}
+
+struct Expected {
+    Bytes bytes;
+    bool key;
+    int index;
+};
+
+void expect_delivered(const std::vector<Delivered>& got, const std::vector<Expected>& want, const char* name) {
+    ASSERT_EQ(got.size(), want.size()) << name;
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].bytes, want[i].bytes) << name << " packet " << i;
+        EXPECT_EQ(got[i].key, want[i].key) << name << " packet " << i;
+        EXPECT_EQ(got[i].index, want[i].index) << name << " packet " << i;
+    }
+}
+
+// Only a key unit's first packet is key; an IDR gets the sets its unit lacks.
+TEST(SessionDepacketiser, H264UnitsByPacketForm) {
+    const Bytes idr_start = {0x7C, 0x85, 0xAA, 0xBB}, idr_end = {0x7C, 0x45, 0xCC};
+    const Bytes sets = cat({kSc, kSps, kSc, kPps});
+    struct Case {
+        const char* name;
+        std::vector<Packet> packets;
+        std::vector<Expected> want;
+    };
+    const Case cases[] = {
+        {"sets in band, fragmented IDR, then a slice",
+         {{kSps, 1, false}, {kPps, 1, false}, {idr_start, 1, false}, {idr_end, 1, true}, {{0x41, 0x9A}, 2, true}},
+         {{cat({kSc, kSps}), true, 0},
+          {cat({kSc, kPps}), false, 1},
+          {cat({kSc, {0x65, 0xAA, 0xBB}}), false, 2},
+          {{0xCC}, false, 3},
+          {cat({kSc, {0x41, 0x9A}}), false, 0}}},
+        {"single IDR without sets", {{{0x65, 0x11}, 7, true}}, {{cat({sets, kSc, {0x65, 0x11}}), true, 0}}},
+        {"fragmented IDR without sets",
+         {{idr_start, 7, false}, {idr_end, 7, true}},
+         {{cat({sets, kSc, {0x65, 0xAA, 0xBB}}), true, 0}, {{0xCC}, false, 1}}},
+        {"only the SPS in band",
+         {{kSps, 7, false}, {{0x65, 0x11}, 7, true}},
+         {{cat({kSc, kSps}), true, 0}, {cat({kSc, kPps, kSc, {0x65, 0x11}}), false, 1}}},
+        {"a new time stamp begins a unit without a marker",
+         {{{0x41, 0x01}, 1, false}, {{0x41, 0x02}, 2, false}},
+         {{cat({kSc, {0x41, 0x01}}), false, 0}, {cat({kSc, {0x41, 0x02}}), false, 0}}},
+    };
+    for (const Case& c : cases) {
+        SessionDepacketiser d = h264_with_sets();
+        expect_delivered(feed(d, c.packets), c.want, c.name);
+    }
+}
+
+TEST(SessionDepacketiser, PacketsThatCarryNothingAreNotHandedOver) {
+    struct Case {
+        const char* name;
+        Bytes payload;
+    };
+    const Case cases[] = {
+        {"empty payload", {}},
+        {"fragment of one byte", {0x7C}},
+        {"fragment whose start was lost", {0x5C, 0x01, 0x99}},
+        {"reserved NAL type", {0x7E, 0x00}},
+        {"aggregate with a size past its end", {0x78, 0x00, 0x09, 0x67}},
+        {"aggregate with a zero size", {0x78, 0x00, 0x00}},
+    };
+    for (const Case& c : cases) {
+        SessionDepacketiser d = h264_with_sets();
+        EXPECT_TRUE(feed(d, {{c.payload, 1, true}}).empty()) << c.name;
+    }
+}
+
+TEST(SessionDepacketiser, AggregateBecomesOneAnnexBPacket) {
+    SessionDepacketiser d;
+    d.reset(VideoCodec::kH264);
+    Bytes stap = {0x78, 0x00, 0x06};
+    stap.insert(stap.end(), kSps.begin(), kSps.end());
+    stap.insert(stap.end(), {0x00, 0x04});
+    stap.insert(stap.end(), kPps.begin(), kPps.end());
+    expect_delivered(feed(d, {{stap, 3, false}, {{0x65, 0x11}, 3, true}}),
+                     {{cat({kSc, kSps, kSc, kPps}), true, 0}, {cat({kSc, {0x65, 0x11}}), false, 1}},
+                     "the IDR behind it needs no sets of its own");
+}
+
+TEST(SessionDepacketiser, PacketBeyondTheCapacityIsRefusedWhole) {
+    SessionDepacketiser d = h264_with_sets();
+    Bytes slice(100, 0x55);
+    slice[0] = 0x41;
+    auto got = feed(d, {{slice, 1, true}}, 103);  // start code + 100 would need 104
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].index, kRefused);
+    EXPECT_EQ(feed(d, {{slice, 2, true}}, 104).at(0).bytes.size(), 104u);
+    Bytes idr = {0x65, 0x11};  // its sets count too: 4 + 6 + 4 + 4 + 4 + 2
+    EXPECT_EQ(feed(d, {{idr, 3, true}}, 23).at(0).index, kRefused);
+    EXPECT_EQ(feed(d, {{idr, 4, true}}, 24).at(0).bytes.size(), 24u);
+}
+
+TEST(SessionDepacketiser, Mpeg4UnitsPassUnchanged) {
+    const Bytes config_vop = {0, 0, 1, 0xB0, 1, 0, 0, 1, 0xB5, 0x09, 0, 0, 1, 0xB6, 0x10, 0x20};
+    const Bytes i_vop = {0, 0, 1, 0xB6, 0x10}, p_vop = {0, 0, 1, 0xB6, 0x50};
+    SessionDepacketiser d;
+    d.reset(VideoCodec::kMpeg4);
+    expect_delivered(feed(d, {{config_vop, 9, false}, {{0x33, 0x44}, 9, true}, {p_vop, 10, true}, {i_vop, 11, true}}),
+                     {{config_vop, true, 0}, {{0x33, 0x44}, false, 1}, {p_vop, false, 0}, {i_vop, true, 0}},
+                     "mpeg4");
+}
+
+TEST(ParseRtp, HeadersThatDoNotFitThePacketAreRefused) {
+    struct Case {
+        const char* name;
+        Bytes packet;
+        bool ok;
+        size_t payload;
+    };
+    Bytes base = {0x80, 96, 0, 1, 0, 0, 0, 9, 0, 0, 0, 1};
+    const Case cases[] = {
+        {"plain", cat({base, {0xAA, 0xBB}}), true, 2},
+        {"too short", Bytes(base.begin(), base.begin() + 11), false, 0},
+        {"version 1", cat({{0x40}, Bytes(base.begin() + 1, base.end()), {0xAA}}), false, 0},
+        {"CSRCs past the end", cat({{0x82}, Bytes(base.begin() + 1, base.end()), {1, 2, 3, 4}}), false, 0},
+        {"one CSRC", cat({{0x81}, Bytes(base.begin() + 1, base.end()), {1, 2, 3, 4, 0xAA}}), true, 1},
+        {"extension past the end", cat({{0x90}, Bytes(base.begin() + 1, base.end()), {0, 0, 0, 5}}), false, 0},
+        {"padding past the header", cat({{0xA0}, Bytes(base.begin() + 1, base.end()), {0xAA, 0x09}}), false, 0},
+        {"padding of zero", cat({{0xA0}, Bytes(base.begin() + 1, base.end()), {0xAA, 0x00}}), false, 0},
+        {"padding", cat({{0xA0}, Bytes(base.begin() + 1, base.end()), {0xAA, 0x00, 0x02}}), true, 1},
+    };
+    for (const Case& c : cases) {
+        RtpView v;
+        EXPECT_EQ(host_stream::parse_rtp(c.packet.data(), c.packet.size(), v), c.ok) << c.name;
+        if (c.ok) {
+            EXPECT_EQ(v.length, c.payload) << c.name;
+        }
+    }
+}
+
+}  // namespace
