@@ -305,13 +305,13 @@ TEST_F(Runner, LoadRunsChannelsSideBySide) {
 
 namespace {
 
-TEST_F(Runner, DemoRecordsOneCameraOfEachOwnPath) {
+TEST_F(Runner, DemoRecordsOneCameraOfEachStreamingPath) {
     const std::string out = dir_.file("demo");
-    RunResult r = run_msbhost({"demo", "--out-dir", out, "--seconds", "2", "--rtp-port-base",
+    // The stream session's reader skips its first two key units: 4 s leave frames of both.
+    RunResult r = run_msbhost({"demo", "--out-dir", out, "--seconds", "4", "--rtp-port-base",
                                std::to_string(kDemoPortBase)});
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_NE(r.err.find("models 2 to 6"), std::string::npos) << "the demo says why it records only models 0 and 1";
-    for (const char* video : {"h264-model0.264", "mpeg4-model1.m4v"}) {
+    for (const char* video : {"h264-model0.264", "mpeg4-model5.m4v"}) {
         const std::string path = out + "/" + video;
         EXPECT_NE(r.last_line().find(path), std::string::npos) << r.last_line();
         const std::string probe = testsupport::run_command("timeout 60 ffprobe -v error -select_streams v:0 -show_entries "

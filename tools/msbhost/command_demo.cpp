@@ -36,7 +36,7 @@ struct DemoCamera {
 
 const DemoCamera kCameras[] = {
     {"h264-model0", 0, "clip_h264.264", "h264", 1, "264", 1},
-    {"mpeg4-model1", 1, "clip_mpeg4.m4v", "mpeg4", 0, "m4v", 2},
+    {"mpeg4-model5", 5, "clip_mpeg4.m4v", "mpeg4", 0, "m4v", 2},
 };
 
 std::string camera_config_xml(const DemoCamera& cam, const CamsimChild& camsim, long port_base) {
@@ -128,7 +128,5 @@ int command_demo(CommandContext& c) {
         if (!run.ok) line.add("error", run.error);
         list += (i ? "," : "") + line.str();
     }
-    std::fprintf(stderr, "msbhost: models 2 to 6 stream through the host's stream session, which this host "
-                         "stand-in does not offer yet, so the demo records models 0 and 1\n");
     return finish(JsonLine().add_raw("cameras", list + "]"), all_ok ? EXIT_OK : EXIT_FAILED);
 }
