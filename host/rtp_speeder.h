@@ -11,8 +11,11 @@ class RTPSession;
 }
 
 // Payloads queued per channel; beyond that the oldest is dropped, so a
-// reader that falls behind loses old packets, never recent ones.
-constexpr int RTP_SPEEDER_QUEUE_PACKETS = 128;
+// reader that falls behind loses old packets, never recent ones. A 1080p key
+// frame arrives as a burst of well over a hundred packets, and with 192
+// channels a reader thread may wake late: 512 (1 MiB a channel) rode out
+// 192 channels of 1080p in the load run without a drop, where 128 lost 1 %.
+constexpr int RTP_SPEEDER_QUEUE_PACKETS = 512;
 // Longest payload queued; longer packets are dropped on arrival.
 constexpr int RTP_SPEEDER_MAX_PAYLOAD = 2048;
 // After this long without a packet from the session's current sender, a
