@@ -19,6 +19,7 @@
 #include "tests/support/camsim_process.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_file.h"
 
 namespace {
 
@@ -26,19 +27,6 @@ namespace {
 constexpr int kPortBase = 20000;
 
 void no_settle(unsigned) {}
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-int count_of(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
 
 class Channel : public ::testing::Test {
 protected:
@@ -68,7 +56,7 @@ protected:
         xmltree_free(tree);
         return s;
     }
-    std::string requests() const { return read_file(dir_.file("requests.log")); }
+    std::string requests() const { return testsupport::read_text_file(dir_.file("requests.log")); }
 
     testsupport::MsbRoot root_;
     testsupport::TempDir dir_;
@@ -81,7 +69,7 @@ TEST_F(Channel, Model0StreamsIntoTheReceiverAndCloseEndsBothSessions) {
     ASSERT_EQ(s->__OpenChannel(1), 0);
     EXPECT_NE(s->media_rtsp_sess, nullptr);
     EXPECT_NE(s->video_rtp_sess, nullptr);
-    EXPECT_EQ(count_of(requests(), "GetCurrentConfiguration"), 0) << "profile 3 never pushes";
+    EXPECT_EQ(testsupport::count_of(requests(), "GetCurrentConfiguration"), 0) << "profile 3 never pushes";
     unsigned char buf[2048];
     unsigned int seq = 0;
     int got = 0;
@@ -95,7 +83,7 @@ TEST_F(Channel, Model0StreamsIntoTheReceiverAndCloseEndsBothSessions) {
     EXPECT_EQ(s->media_rtsp_sess, nullptr);
     EXPECT_EQ(s->video_rtp_sess, nullptr);
     EXPECT_EQ(s->__CloseChannel(1), 0) << "a second close ends nothing";
-    EXPECT_EQ(count_of(requests(), "TEARDOWN"), 1);
+    EXPECT_EQ(testsupport::count_of(requests(), "TEARDOWN"), 1);
 }
 
 TEST_F(Channel, PushRuleByStreamProfile) {
@@ -111,9 +99,9 @@ TEST_F(Channel, PushRuleByStreamProfile) {
         ++ch;
         cmsf_set_configured_tag(ch, c.configured_tag);
         auto s = source(0, ch, c.stream_profiles);
-        int before = count_of(requests(), "GetCurrentConfiguration");
+        int before = testsupport::count_of(requests(), "GetCurrentConfiguration");
         EXPECT_EQ(s->__OpenChannel(1), 0) << "profile " << c.stream_profiles;
-        EXPECT_EQ(count_of(requests(), "GetCurrentConfiguration") > before, c.pushes)
+        EXPECT_EQ(testsupport::count_of(requests(), "GetCurrentConfiguration") > before, c.pushes)
             << "profile " << c.stream_profiles << " tag " << c.configured_tag;
         s->__CloseChannel(1);
     }
@@ -124,7 +112,7 @@ TEST_F(Channel, AFailedPushFailsTheOpenBeforeAnyConnection) {
     auto s = source(0, 9, 0);
     EXPECT_EQ(s->__OpenChannel(1), ERR_FAILED);
     EXPECT_EQ(s->media_rtsp_sess, nullptr);
-    EXPECT_EQ(count_of(requests(), "DESCRIBE"), 0);
+    EXPECT_EQ(testsupport::count_of(requests(), "DESCRIBE"), 0);
 }
 
 TEST_F(Channel, OnlyTheMainVideoStreamOpens) {
@@ -134,7 +122,7 @@ TEST_F(Channel, OnlyTheMainVideoStreamOpens) {
         EXPECT_EQ(s->__OpenChannel(stream), ERR_NO_STREAM) << stream;
         EXPECT_EQ(s->__CloseChannel(stream), 0) << stream;
     }
-    EXPECT_EQ(count_of(requests(), "DESCRIBE"), 0);
+    EXPECT_EQ(testsupport::count_of(requests(), "DESCRIBE"), 0);
 }
 
 TEST_F(Channel, StreamSessionModelsAnswerWhatTheSessionAnswers) {
@@ -193,7 +181,7 @@ TEST_F(Availability, AnsweringModel0CameraPassesAndIsClosedAgain) {
     EXPECT_FALSE(s.test_connection);
     EXPECT_EQ(s.media_rtsp_sess, nullptr);
     EXPECT_EQ(s.video_rtp_sess, nullptr);
-    EXPECT_EQ(count_of(requests(), "TEARDOWN"), 1);
+    EXPECT_EQ(testsupport::count_of(requests(), "TEARDOWN"), 1);
     xmltree_free(tree);
 }
 

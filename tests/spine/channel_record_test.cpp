@@ -12,6 +12,7 @@
 #include "pelco/pelco.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_file.h"
 
 namespace {
 
@@ -26,16 +27,9 @@ bool is_time_stamp(const std::string& text) {
     return true;
 }
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 class ChannelRecord : public ::testing::Test {
 protected:
-    std::string log_of(int channel) { return read_file(root_.path() + "/log/record_ch" + std::to_string(channel) + ".log"); }
+    std::string log_of(int channel) { return testsupport::read_text_file(root_.path() + "/log/record_ch" + std::to_string(channel) + ".log"); }
     testsupport::MsbRoot root_;
 };
 

@@ -14,6 +14,7 @@
 #include "tests/stream_session/scripted_camera.h"
 #include "tests/support/camsim_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_file.h"
 
 namespace {
 
@@ -61,19 +62,6 @@ std::vector<Described> record(TRtpOverTcpStreamSession& s, int milliseconds, con
         file.write(reinterpret_cast<const char*>(buf.data()), n);
     }
     return out;
-}
-
-std::string file_text(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-int count_of(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
 }
 
 struct ClipCase {
@@ -247,12 +235,12 @@ TEST(Session, CloseTearsDownOnceAndReopens) {
         EXPECT_EQ(s.CloseRtspConnection(0, false), 0);
     }
     std::string log;
-    for (int i = 0; i < 100 && count_of(log, "TEARDOWN") < 2; ++i) {
+    for (int i = 0; i < 100 && testsupport::count_of(log, "TEARDOWN") < 2; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        log = file_text(dir.file("requests.log"));
+        log = testsupport::read_text_file(dir.file("requests.log"));
     }
-    EXPECT_EQ(count_of(log, "TEARDOWN"), 2);
-    EXPECT_EQ(count_of(log, "PLAY"), 2);
+    EXPECT_EQ(testsupport::count_of(log, "TEARDOWN"), 2);
+    EXPECT_EQ(testsupport::count_of(log, "PLAY"), 2);
     EXPECT_NE(log.find("User-Agent: NVR"), std::string::npos);
 }
 
@@ -280,12 +268,12 @@ TEST_P(SessionKeepAlive, OnlyWhenAskedFor) {
     record(s, 2300, dir.file("out.264"), &failure);
     EXPECT_EQ(failure, 0) << "the keep-alive answers between the frames are skipped";
     s.CloseRtspConnection(0, false);
-    std::string log = file_text(dir.file("requests.log"));
+    std::string log = testsupport::read_text_file(dir.file("requests.log"));
     int own = std::string(c.method) == "OPTIONS" ? 1 : 0;
     if (c.extra == 0) {
-        EXPECT_EQ(count_of(log, c.method), own);
+        EXPECT_EQ(testsupport::count_of(log, c.method), own);
     } else {
-        EXPECT_GE(count_of(log, c.method), own + c.extra);
+        EXPECT_GE(testsupport::count_of(log, c.method), own + c.extra);
     }
 }
 
@@ -311,9 +299,9 @@ TEST(Session, ReceiverReportsHoldTheSessionPastItsTimeOut) {
     EXPECT_EQ(failure, 0);
     EXPECT_GT(late.size(), 10u) << "still streaming after the camera's time-out";
     s.CloseRtspConnection(0, false);
-    std::string log = file_text(dir.file("requests.log"));
-    EXPECT_EQ(count_of(log, "SESSION TIMEOUT"), 0);
-    EXPECT_GE(count_of(log, "RTCP RR (interleaved)"), 3);
+    std::string log = testsupport::read_text_file(dir.file("requests.log"));
+    EXPECT_EQ(testsupport::count_of(log, "SESSION TIMEOUT"), 0);
+    EXPECT_GE(testsupport::count_of(log, "RTCP RR (interleaved)"), 3);
 }
 
 TEST(Session, TooSmallBufferLosesThePacketAndWritesNothingPastIt) {
