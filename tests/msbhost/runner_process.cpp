@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -40,6 +41,7 @@ RunResult run_msbhost(const std::vector<std::string>& args, int timeout_s) {
     pid_t pid = ::fork();
     if (pid < 0) return result;
     if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // a crashed test leaves no runner behind
         int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(out, STDOUT_FILENO);

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -49,6 +50,8 @@ bool CamsimChild::start(const std::string& program, const std::vector<std::strin
     argv.push_back(nullptr);
     pid_t pid = ::fork();
     if (pid == 0) {
+        // A runner that dies must not leave its cameras running.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         ::dup2(out[1], STDOUT_FILENO);
         ::close(out[0]);
         ::close(out[1]);
