@@ -3,19 +3,13 @@
 
 #include <string>
 
+#include "drv_main/maker_entries.h"
 #include "host/media_helpers.h"
 #include "host/shared_memory.h"
 #include "pelco/framegroup/pelco_frame_group_builders.h"
 #include "pelco/framegroup/pelco_frame_group_maker.h"
 #include "pelco/result_codes.h"
 #include "tests/framegroup/packet_factory.h"
-
-void* create_media_frame_maker(int channel);
-void delete_media_frame_maker(void* maker);
-int flush_maker(void* maker, unsigned long long stream, TSharedObject** out);
-int feed_maker(void* maker, unsigned long long stream, TSharedObject* packet, TSharedObject** out, int n);
-void get_fps_and_br_and_gop(void* maker, int stream, int* fps, int* bitrate, int* gop);
-void get_fps_and_br(void* maker, int stream, int* fps, int* bitrate);
 
 namespace {
 
