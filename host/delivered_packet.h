@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "host/shared_memory.h"
-#include "pelco/media_frame_header.h"
+#include "host/media_frame_header.h"
 
 constexpr int MEDIA_HEADER_OFFSET = SMD_PREFIX_BYTES;
 constexpr int MEDIA_PAYLOAD_OFFSET = SMD_PREFIX_BYTES + static_cast<int>(sizeof(MediaFrameHeader));

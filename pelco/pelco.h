@@ -3,6 +3,6 @@
 
 #include "pelco/framegroup/pelco_frame_group_builders.h"
 #include "pelco/framegroup/pelco_frame_group_maker.h"
-#include "pelco/media_frame_header.h"
+#include "host/media_frame_header.h"
 #include "pelco/result_codes.h"
 #include "pelco/source/pelco_media_source.h"

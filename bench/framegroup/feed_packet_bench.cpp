@@ -15,7 +15,7 @@
 #include "host/packed_frame.h"
 #include "host/shared_memory.h"
 #include "host/shared_object.h"
-#include "pelco/media_frame_header.h"
+#include "host/media_frame_header.h"
 
 void* create_media_frame_maker(int channel);
 void delete_media_frame_maker(void* maker);

@@ -8,7 +8,7 @@
 
 #include "host/delivered_packet.h"
 #include "host/frame_group_builder.h"
-#include "pelco/media_frame_header.h"
+#include "host/media_frame_header.h"
 
 // Video of models 2 to 6, as the host stream session delivers it.
 class TrtspMediaFrameGroupBuilder : public TMediaFrameGroupBuilder {

@@ -13,7 +13,7 @@
 #include "pelco/framegroup/camera_model.h"
 #include "pelco/framegroup/frame_rate_by_model.h"
 #include "pelco/framegroup/pelco_frame_group_builders.h"
-#include "pelco/media_frame_header.h"
+#include "host/media_frame_header.h"
 #include "pelco/result_codes.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "host/msbinf.h"
 #include "host/rtp_over_tcp_stream_session.h"
 #include "host/rtsp_session.h"
-#include "pelco/media_frame_header.h"
+#include "host/media_frame_header.h"
 
 namespace jrtplib {
 class RTPSession;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/shared_object.h"
-#include "pelco/media_frame_header.h"
+#include "host/media_frame_header.h"
 
 namespace fgtest {
 

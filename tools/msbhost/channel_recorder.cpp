@@ -10,7 +10,7 @@
 #include "host/rtp_speeder.h"
 #include "host/shared_memory.h"
 #include "host/shared_object.h"
-#include "pelco/media_frame_header.h"
+#include "host/media_frame_header.h"
 #include "tools/msbhost/json_line.h"
 
 namespace {
