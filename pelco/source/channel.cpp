@@ -5,6 +5,7 @@
 #include "host/msbinf.h"
 #include "host/rtp_speeder.h"
 #include "pelco/result_codes.h"
+#include "pelco/source/camera_address.h"
 #include "pelco/source/pelco_media_source.h"
 #include "rtpsession.h"
 #include "rtptimeutilities.h"
@@ -25,6 +26,7 @@ void end_rtp_session(RTPSession* session) {
 int TPelcoMediaSource::__OpenChannel(unsigned long long stream) {
     if (stream == 0) return has_audio ? 0 : ERR_NO_STREAM;
     if (stream != 1) return ERR_NO_STREAM;
+    if (camera_target_refused(*this)) return ERR_FAILED;
     bool push = true;
     if (stream_profiles == kStreamProfileNeverPush) push = false;
     else if (stream_profiles == kStreamProfileAskHost) push = check_already_configured_tag(nvr_channel_id) != 0;

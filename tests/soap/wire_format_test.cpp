@@ -30,9 +30,12 @@ const char* const kEnvelopeNamespaces[] = {
 
 template <class Client>
 int call_with(int port, const char* format, const std::function<int(Client&)>& call) {
+    TPelcoMediaSource camera;
+    camera.ip_address = "127.0.0.1";
+    camera.port = port;
     Client client;
     char endpoint[PELCO_ENDPOINT_SIZE];
-    if (!prepare_soap_client(client, endpoint, format, "127.0.0.1", port)) return -1;
+    if (!prepare_soap_client(client, endpoint, format, camera)) return -1;
     return call(client);
 }
 
@@ -235,8 +238,9 @@ INSTANTIATE_TEST_SUITE_P(Operations, WireFormat, ::testing::ValuesIn(kWireCases)
 TEST(WireFormatEndpoint, OversizedAddressMakesNoCall) {
     StreamConfiguration client;
     char endpoint[PELCO_ENDPOINT_SIZE];
-    std::string address(1100, 'a');
-    EXPECT_FALSE(prepare_soap_client(client, endpoint, "http://%s:%d/control/StreamConfiguration-1", address, 80));
+    TPelcoMediaSource camera;
+    camera.ip_address.assign(1100, 'a');
+    EXPECT_FALSE(prepare_soap_client(client, endpoint, "http://%s:%d/control/StreamConfiguration-1", camera));
     EXPECT_EQ(client.soap, nullptr);
     _ns1__GetCurrentConfiguration request;
     request.soap_default(nullptr);
