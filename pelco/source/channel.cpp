@@ -26,10 +26,10 @@ void end_rtp_session(RTPSession* session) {
 int TPelcoMediaSource::__OpenChannel(unsigned long long stream) {
     if (stream == 0) return has_audio ? 0 : ERR_NO_STREAM;
     if (stream != 1) return ERR_NO_STREAM;
-    if (camera_target_refused(*this)) return ERR_FAILED;
     bool push = true;
     if (stream_profiles == kStreamProfileNeverPush) push = false;
     else if (stream_profiles == kStreamProfileAskHost) push = check_already_configured_tag(nvr_channel_id) != 0;
+    if (camera_target_refused(*this)) return ERR_FAILED;
     if (push && set_video_config() != 0) return ERR_FAILED;
     if (uses_stream_session()) return createRTSPconnection();
     return create_media_connection(false);
