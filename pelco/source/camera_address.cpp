@@ -34,10 +34,14 @@ struct AddrInfoFree {
 
 bool is_usable_camera_address(std::string_view address) {
     if (address.empty() || address.size() > PELCO_MAX_HOST_NAME) return false;
+    // A NUL would end the text early for every C function that reads it.
+    if (address.find('\0') != address.npos) return false;
     return is_dotted_quad(address) || std::all_of(address.begin(), address.end(), is_host_name_char);
 }
 
-bool is_usable_camera_credential(std::string_view text) { return text.find_first_of("\r\n") == text.npos; }
+bool is_usable_camera_credential(std::string_view text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) == text.npos;
+}
 
 bool camera_target_refused(const TPelcoMediaSource& camera) {
     if (!camera.ip_address.empty() && !is_usable_camera_address(camera.ip_address)) {

@@ -17,7 +17,7 @@ constexpr size_t PELCO_DOTTED_IPV4_SIZE = 16;
 // most PELCO_MAX_HOST_NAME bytes.
 bool is_usable_camera_address(std::string_view address);
 
-// A user name or password that fits on one request line: no CR, no LF.
+// A user name or password that fits on one request line: no CR, LF or NUL.
 bool is_usable_camera_credential(std::string_view text);
 
 // True when the camera's address or credentials must not be used; then one
