@@ -206,9 +206,9 @@ int drvcom_destroy_media_source_base(void* handle, int id) {
 }
 
 int drvcom_get_stream_capabilities(void* h, int id, unsigned int* caps) {
+    if (!caps) return kUnknown;
     return with_source(h, id, kUnknown, [&](TDvrComInfo& t, void* o) {
-        int r = t.get_stream_capabilities(o);
-        if (caps) *caps = static_cast<unsigned int>(r);
+        *caps = static_cast<unsigned int>(t.get_stream_capabilities(o));
         return 0;
     });
 }

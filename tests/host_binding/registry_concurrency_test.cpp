@@ -93,7 +93,9 @@ TEST(RegistryConcurrency, CallsMeetNoDestroyedSourceOrDriver) {
         threads.emplace_back([&] {
             while (!go) std::this_thread::yield();
             for (size_t i = 0; i < ids.size() / 2; ++i) {
-                EXPECT_EQ(drvcom_destroy_media_source_base(driver, ids[i]), 0);
+                int r = drvcom_destroy_media_source_base(driver, ids[i]);
+                if (r == -1) break;  // the driver was unregistered first
+                EXPECT_EQ(r, 0);
                 EXPECT_EQ(drvcom_get_umsid(driver, ids[i]), ~0ULL) << "a destroyed source is unknown";
             }
         });
