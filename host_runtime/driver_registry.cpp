@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <set>
 
 namespace {
@@ -134,14 +135,22 @@ int with_session(void* handle, int id, Fn fn) {
     return fn(*d->info, s->object);
 }
 
+// Files the driver's objects under a new id; when there is no memory for the
+// entry, they are deleted again and the answer is kUnknown.
 int new_entry(Driver* d, std::map<int, std::shared_ptr<Source>> Driver::*table, void* object, void* maker) {
-    auto entry = std::make_shared<Source>();
-    entry->object = object;
-    entry->maker = maker;
-    std::lock_guard<std::mutex> lock(registry().mutex);
-    int id = d->next_id++;
-    (d->*table)[id] = std::move(entry);
-    return id;
+    try {
+        auto entry = std::make_shared<Source>();
+        entry->object = object;
+        entry->maker = maker;
+        std::lock_guard<std::mutex> lock(registry().mutex);
+        int id = d->next_id;
+        (d->*table)[id] = std::move(entry);
+        ++d->next_id;
+        return id;
+    } catch (const std::bad_alloc&) {
+        delete_objects(*d->info, Source{object, maker, 0});
+        return kUnknown;
+    }
 }
 
 void* make_temporary(Driver* d, unsigned long long umsid, void** config) {
@@ -416,7 +425,9 @@ int drvcom_open_dynamic_cfg_session(void* h, unsigned long long umsid, void** co
     if (!d) return kUnknown;
     void* object = make_temporary(d.get(), umsid, config);
     if (!object) return kUnknown;
-    session = new_entry(d.get(), &Driver::sessions, object, nullptr);
+    int id = new_entry(d.get(), &Driver::sessions, object, nullptr);
+    if (id < 0) return kUnknown;
+    session = id;
     return 0;
 }
 
