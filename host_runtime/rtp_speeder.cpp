@@ -317,6 +317,8 @@ private:
     std::thread thread_;
 };
 
+std::atomic<int> g_init_answer{0};
+
 Speeder& speeder() {
     static Speeder instance;
     return instance;
@@ -324,7 +326,12 @@ Speeder& speeder() {
 
 }  // namespace
 
-int rtp_speeder_init(int nvr_channel_id) { return speeder().init(nvr_channel_id); }
+int rtp_speeder_init(int nvr_channel_id) {
+    const int refused = g_init_answer.load();
+    return refused != 0 ? refused : speeder().init(nvr_channel_id);
+}
+
+void rtp_speeder_set_init_answer(int answer) { g_init_answer = answer; }
 
 int rtp_speeder_register(int nvr_channel_id, jrtplib::RTPSession* session, int) {
     return speeder().add(nvr_channel_id, session);
