@@ -147,6 +147,11 @@ void write_state(const std::string& path, const CameraState& state) {
     std::rename(next.c_str(), path.c_str());
 }
 
+void note_refusal(const Options& options, const HttpRequest& request, const std::string& why) {
+    append_request_log(options.request_log, kRefusalMark + why + "\r\n\r\n");
+    std::fprintf(stderr, "camsim: refused %s %s: %s\n", request.method.c_str(), request.path.c_str(), why.c_str());
+}
+
 void handle_connection(int fd, const Options& options, CameraState& state, FaultPlan& faults,
                        const std::atomic<bool>& stop) {
     HttpRequest request;
@@ -159,9 +164,7 @@ void handle_connection(int fd, const Options& options, CameraState& state, Fault
         OperationHandler handler = nullptr;
         SoapAnswer refusal = route(request, call, handler, doc);
         if (!handler) {
-            append_request_log(options.request_log, kRefusalMark + refusal.refusal + "\r\n\r\n");
-            std::fprintf(stderr, "camsim: refused %s %s: %s\n", request.method.c_str(), request.path.c_str(),
-                         refusal.refusal.c_str());
+            note_refusal(options, request, refusal.refusal);
             write_all(fd, plain_answer(refusal.status, refusal.status == 404 ? "text/html" : "text/xml; charset=utf-8",
                                        refusal.body));
         } else {
@@ -173,6 +176,7 @@ void handle_connection(int fd, const Options& options, CameraState& state, Fault
                 write_all(fd, plain_answer(200, "text/xml; charset=utf-8", file_text(options.soap_answer)));
             } else {
                 SoapAnswer answer = handler(call);
+                if (!answer.refusal.empty()) note_refusal(options, request, answer.refusal);
                 write_state(options.state_out, state);
                 write_all(fd, plain_answer(answer.status, "text/xml; charset=utf-8", answer.body));
             }

@@ -93,7 +93,7 @@ std::string setting_line(int id, const StreamSetting& s) {
     switch (s.kind) {
     case StreamSetting::Kind::None: break;
     case StreamSetting::Kind::String:
-    case StreamSetting::Kind::Decimal: line += " " + s.text; break;
+    case StreamSetting::Kind::Decimal: line += s.text.empty() ? "" : " " + s.text; break;
     case StreamSetting::Kind::Int: line += " " + std::to_string(s.number); break;
     case StreamSetting::Kind::Bool: line += s.flag ? " true" : " false"; break;
     case StreamSetting::Kind::Resolution: line += " " + std::to_string(s.width) + " " + std::to_string(s.height); break;
@@ -196,7 +196,7 @@ bool CameraState::load(const std::string& path, std::string& error) {
 
 std::string CameraState::describe() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    std::string out = "# the simulated camera after " + std::to_string(saves_) + " saves\n";
+    std::string out = "# written by camsim after its last change\n";
     for (const auto& [id, settings] : streams_) {
         out += "stream " + std::to_string(id) + "\n";
         for (const auto& s : settings) out += setting_line(id, s);

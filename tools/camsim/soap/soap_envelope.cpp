@@ -180,6 +180,8 @@ SoapAnswer soap_response(const char* prefix, const char* space, const std::strin
 SoapAnswer soap_fault(const char* code, const std::string& text) {
     SoapAnswer answer;
     answer.status = 500;
+    // A Client fault refuses what the client sent; a Server fault is one played on purpose.
+    if (std::strcmp(code, "Client") == 0) answer.refusal = text;
     answer.body = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                               "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
                               "<SOAP-ENV:Body><SOAP-ENV:Fault><faultcode>SOAP-ENV:") +

@@ -35,7 +35,7 @@ std::string xml_escaped(const std::string& text);
 
 // An answer: the envelope with the service's namespace and the response element.
 SoapAnswer soap_response(const char* prefix, const char* space, const std::string& response_element);
-// A SOAP Fault (HTTP 500); code is "Client" or "Server".
+// A SOAP Fault (HTTP 500); code is "Client" (a refusal, logged) or "Server".
 SoapAnswer soap_fault(const char* code, const std::string& text);
 
 }  // namespace camsim
