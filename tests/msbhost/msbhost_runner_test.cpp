@@ -318,6 +318,13 @@ TEST_F(Runner, DemoRecordsOneCameraOfEachStreamingPath) {
                                             "stream=width,height -of csv=p=0 '" + path + "'");
         EXPECT_EQ(probe, "352,288\n") << video;
     }
+    for (const char* still : {"h264-model0.png", "mpeg4-model5.png"}) {
+        const std::string path = out + "/" + still;
+        EXPECT_NE(r.last_line().find(path), std::string::npos) << r.last_line();
+        EXPECT_EQ(testsupport::run_command("timeout 60 ffprobe -v error -show_entries stream=codec_name,width,height "
+                                           "-of csv=p=0 '" + path + "'"),
+                  "png,352,288\n");
+    }
 }
 
 }  // namespace
