@@ -159,6 +159,23 @@ TEST(SoapClientSetup, TimeOutsInSeconds) {
     EXPECT_STREQ(client.soap_endpoint_url, "http://127.0.0.1:80/control/StreamConfiguration-1");
 }
 
+// A camera with no service at the path answers 404 without an envelope: the
+// call fails.
+TEST(SoapClientSetup, NotFoundFailsTheCall) {
+    soaptest::Camera camera;
+    StreamConfiguration client;
+    char endpoint[PELCO_ENDPOINT_SIZE];
+    ASSERT_TRUE(prepare_soap_client(client, endpoint, "http://%s:%d/control/StreamConfiguration-2", "127.0.0.1",
+                                    camera.camsim.http_port()));
+    _ns1__GetCurrentConfiguration request;
+    request.soap_default(nullptr);
+    _ns1__GetCurrentConfigurationResponse response;
+    EXPECT_EQ(client.__ns1__GetCurrentConfiguration(&request, &response), 404);
+    auto log = camera.requests();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].refusal, "404 no service at /control/StreamConfiguration-2");
+}
+
 TEST(SoapClientSetup, OversizedAddressMakesNoCall) {
     StreamConfiguration client;
     char endpoint[PELCO_ENDPOINT_SIZE];
