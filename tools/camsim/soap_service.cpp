@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -137,8 +138,11 @@ bool play_transport_fault(int fd, const SoapCall& call, const std::atomic<bool>&
     return false;
 }
 
+// Written whole and renamed into place, so a reader never sees half a state.
 void write_state(const std::string& path, const CameraState& state) {
+    static std::mutex mutex;
     if (path.empty()) return;
+    std::lock_guard<std::mutex> lock(mutex);
     const std::string next = path + ".next";
     {
         std::ofstream out(next, std::ios::trunc);

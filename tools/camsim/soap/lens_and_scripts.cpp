@@ -11,10 +11,6 @@ namespace camsim {
 
 namespace {
 
-std::string element(const char* name, const std::string& text) {
-    return std::string("<") + name + ">" + text + "</" + name + ">";
-}
-
 SoapAnswer simulated_fault(const SoapCall& call) {
     return soap_fault("Server", "simulated fault in " + call.operation);
 }
@@ -37,9 +33,9 @@ bool unsigned_member(pugi::xml_node request, const char* name, unsigned int& out
 }
 
 std::string script_xml(const std::string& name, const std::string* description, int id) {
-    std::string inner = element("name", xml_escaped(name));
-    if (description) inner += element("description", xml_escaped(*description));
-    return element("script", inner + element("id", std::to_string(id)) + element("owner", "system"));
+    std::string inner = xml_element("name", xml_escaped(name));
+    if (description) inner += xml_element("description", xml_escaped(*description));
+    return xml_element("script", inner + xml_element("id", std::to_string(id)) + xml_element("owner", "system"));
 }
 
 }  // namespace
@@ -105,8 +101,8 @@ SoapAnswer query_scripts(SoapCall& call) {
     const std::string total = std::to_string(count);
     return soap_response("ns8", "urn:schemas-pelco-com:service:ScriptControl:1",
                          "<ns8:QueryScriptsResponse>" +
-                             element("scriptList", element("scripts", scripts) + element("maxEntries", total) +
-                                                       element("totalEntries", total)) +
+                             xml_element("scriptList", xml_element("scripts", scripts) + xml_element("maxEntries", total) +
+                                                       xml_element("totalEntries", total)) +
                              "</ns8:QueryScriptsResponse>");
 }
 

@@ -168,6 +168,10 @@ std::string xml_escaped(const std::string& text) {
     return out;
 }
 
+std::string xml_element(const char* name, const std::string& text) {
+    return std::string("<") + name + ">" + text + "</" + name + ">";
+}
+
 SoapAnswer soap_response(const char* prefix, const char* space, const std::string& response_element) {
     SoapAnswer answer;
     answer.body = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

@@ -32,6 +32,8 @@ bool child_bool(pugi::xml_node parent, const char* name, bool& out);
 bool has_child(pugi::xml_node parent, const char* name);
 
 std::string xml_escaped(const std::string& text);
+// <name>text</name>, text as given (escape it first where it is data).
+std::string xml_element(const char* name, const std::string& text);
 
 // An answer: the envelope with the service's namespace and the response element.
 SoapAnswer soap_response(const char* prefix, const char* space, const std::string& response_element);

@@ -15,34 +15,30 @@ namespace {
 const char kPrefix[] = "ns1";
 const char kSpace[] = "urn:schemas-pelco-com:service:StreamConfiguration:1";
 
-std::string element(const char* name, const std::string& text) {
-    return std::string("<") + name + ">" + text + "</" + name + ">";
-}
-
 // One <setting>, its value in the member its kind names.
 std::string setting_xml(const StreamSetting& s) {
     using Kind = StreamSetting::Kind;
     std::string value;
     switch (s.kind) {
     case Kind::None: break;
-    case Kind::String: value = element("stringValue", xml_escaped(s.text)); break;
-    case Kind::Decimal: value = element("decimalValue", xml_escaped(s.text)); break;
-    case Kind::Int: value = element("intValue", std::to_string(s.number)); break;
-    case Kind::Bool: value = element("booleanValue", s.flag ? "true" : "false"); break;
+    case Kind::String: value = xml_element("stringValue", xml_escaped(s.text)); break;
+    case Kind::Decimal: value = xml_element("decimalValue", xml_escaped(s.text)); break;
+    case Kind::Int: value = xml_element("intValue", std::to_string(s.number)); break;
+    case Kind::Bool: value = xml_element("booleanValue", s.flag ? "true" : "false"); break;
     case Kind::Resolution:
-        value = element("resolutionValue",
-                        element("width", std::to_string(s.width)) + element("height", std::to_string(s.height)));
+        value = xml_element("resolutionValue",
+                        xml_element("width", std::to_string(s.width)) + xml_element("height", std::to_string(s.height)));
         break;
     }
-    return element("setting", element("name", xml_escaped(s.name)) + value);
+    return xml_element("setting", xml_element("name", xml_escaped(s.name)) + value);
 }
 
 std::string option_xml(const IntRangeOption& o) {
     std::string range;
     if (o.has_range)
-        range = element("intRange", element("minValue", std::to_string(o.min_value)) +
-                                        element("maxValue", std::to_string(o.max_value)));
-    return element("settingOptions", element("name", xml_escaped(o.name)) + range);
+        range = xml_element("intRange", xml_element("minValue", std::to_string(o.min_value)) +
+                                        xml_element("maxValue", std::to_string(o.max_value)));
+    return xml_element("settingOptions", xml_element("name", xml_escaped(o.name)) + range);
 }
 
 std::string filler_settings(int count) {
@@ -50,7 +46,7 @@ std::string filler_settings(int count) {
     for (int i = 0; i < count; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "vendorExtra%d", i);
-        out += element("setting", element("name", name) + element("stringValue", "x"));
+        out += xml_element("setting", xml_element("name", name) + xml_element("stringValue", "x"));
     }
     return out;
 }
@@ -108,7 +104,7 @@ SoapAnswer get_current_configuration(SoapCall& call) {
     for (const auto& s : call.state->stream(id)) result += setting_xml(s);
     for (const auto& o : call.state->options()) result += option_xml(o);
     return soap_response(kPrefix, kSpace,
-                         "<ns1:GetCurrentConfigurationResponse>" + element("result", result) +
+                         "<ns1:GetCurrentConfigurationResponse>" + xml_element("result", result) +
                              "</ns1:GetCurrentConfigurationResponse>");
 }
 
