@@ -2,6 +2,7 @@
 // serves every channel: the registry lock is held while it works on a
 // session, which is what lets unregister promise that the thread is done
 // with the session when it returns.
+#include "host_runtime/wire_sequence_gaps.h"
 #include "host/rtp_speeder.h"
 
 #include <sys/epoll.h>
@@ -258,6 +259,7 @@ private:
                     while (jrtplib::RTPPacket* p = s->GetNextPacket()) {
                         Drop dropped = Drop::kForeignSsrc;
                         if (accept_sender(r, p->GetSSRC(), now)) {
+                            wire_sequence_seen(r.channel, p->GetSequenceNumber());
                             dropped = r.queue->push_locked(p->GetPayloadData(), p->GetPayloadLength(),
                                                            p->GetSequenceNumber());
                             pushed = pushed || dropped != Drop::kOversized;
