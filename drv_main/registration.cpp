@@ -66,7 +66,7 @@ namespace {
     X(get_umsid, ~0ULL)                            /* 45 */ \
     X(update_multi_stream_info, -1)                /* 46 */ \
     X(reconfig, -1)                                /* 47 */ \
-    X(reconfig_channel, -1)                        /* 48 */ \
+    X(reconfig_channel, -1)                        /* 48 */
 
 #define ENTRY_NAME(entry, failure) constexpr char entry##_name[] = #entry;
 DRV_INFO_ENTRIES(ENTRY_NAME)
