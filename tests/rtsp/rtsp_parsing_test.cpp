@@ -1,11 +1,8 @@
-// The RTSP client's parsers on their own: reply limits fed through a socket
-// pair, and session descriptions from fixture files of camera habits.
+// The RTSP client's parsers on their own: replies and their limits as
+// bytes, and session descriptions from fixture files of camera habits.
 #include <gtest/gtest.h>
 
 #include <ostream>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,13 +13,13 @@
 
 namespace {
 
-using host_rtsp::ReadResult;
+using host_rtsp::ReplyParse;
 
 struct ReplyCase {
     const char* name;
     std::string bytes;
-    bool close_after;  // the camera closes its end after sending
-    ReadResult expected;
+    ReplyParse expected;
+    size_t consumed;  // of a whole reply
 };
 
 // Test output names a case by its name.
@@ -34,56 +31,42 @@ std::string headers(int count) {
     return s;
 }
 
+const std::string kTwoReplies = "RTSP/1.0 200 OK\r\nCSeq: 1\r\n\r\nRTSP/1.0 401 Unauthorized\r\nCSeq: 2\r\n\r\n";
+
 const ReplyCase kReplies[] = {
-    {"whole_reply_with_body", "RTSP/1.0 200 OK\r\nCSeq: 1\r\nContent-Length: 4\r\n\r\nv=0\n", false, ReadResult::kOk},
-    {"blank_lines_before_the_status", "\r\n\r\nRTSP/1.0 200 OK\r\nCSeq: 1\r\n\r\n", false, ReadResult::kOk},
-    {"line_over_the_limit", "RTSP/1.0 200 OK\r\nX: " + std::string(3000, 'a') + "\r\n\r\n", false,
-     ReadResult::kTooLong},
-    {"too_many_headers", "RTSP/1.0 200 OK\r\n" + headers(65) + "\r\n", false, ReadResult::kTooLong},
-    {"content_length_over_the_limit", "RTSP/1.0 200 OK\r\nContent-Length: 70000\r\n\r\n", false,
-     ReadResult::kTooLong},
-    {"content_length_not_a_number", "RTSP/1.0 200 OK\r\nContent-Length: 12abc\r\n\r\n", false,
-     ReadResult::kGarbled},
-    {"http_status_line", "HTTP/1.1 200 OK\r\n\r\n", false, ReadResult::kGarbled},
-    {"header_without_colon", "RTSP/1.0 200 OK\r\nnonsense\r\n\r\n", false, ReadResult::kGarbled},
-    {"closed_in_the_body", "RTSP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nshort", true, ReadResult::kClosed},
-    {"never_finished", "RTSP/1.0 200 OK\r\nCSeq: 1\r\n", false, ReadResult::kTimeout},
+    {"whole_reply_with_body", "RTSP/1.0 200 OK\r\nCSeq: 1\r\nContent-Length: 4\r\n\r\nv=0\n", ReplyParse::kReply, 51},
+    {"blank_lines_before_the_status", "\r\n\r\nRTSP/1.0 200 OK\r\nCSeq: 1\r\n\r\n", ReplyParse::kReply, 32},
+    {"bare_line_feeds", "RTSP/1.0 200 OK\nCSeq: 1\n\n", ReplyParse::kReply, 25},
+    {"first_of_two_replies", kTwoReplies, ReplyParse::kReply, 28},
+    {"line_over_the_limit", "RTSP/1.0 200 OK\r\nX: " + std::string(3000, 'a') + "\r\n\r\n", ReplyParse::kTooLong, 0},
+    {"too_many_headers", "RTSP/1.0 200 OK\r\n" + headers(65) + "\r\n", ReplyParse::kTooLong, 0},
+    {"content_length_over_the_limit", "RTSP/1.0 200 OK\r\nContent-Length: 70000\r\n\r\n", ReplyParse::kTooLong, 0},
+    {"content_length_not_a_number", "RTSP/1.0 200 OK\r\nContent-Length: 12abc\r\n\r\n", ReplyParse::kGarbled, 0},
+    {"http_status_line", "HTTP/1.1 200 OK\r\n\r\n", ReplyParse::kGarbled, 0},
+    {"status_not_three_digits", "RTSP/1.0 20 OK\r\n\r\n", ReplyParse::kGarbled, 0},
+    {"header_without_colon", "RTSP/1.0 200 OK\r\nnonsense\r\n\r\n", ReplyParse::kGarbled, 0},
+    {"body_still_coming", "RTSP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nshort", ReplyParse::kNeedMore, 0},
+    {"head_still_coming", "RTSP/1.0 200 OK\r\nCSeq: 1\r\n", ReplyParse::kNeedMore, 0},
+    {"status_line_still_coming", "RTS", ReplyParse::kNeedMore, 0},
 };
 
 class ReplyLimits : public ::testing::TestWithParam<ReplyCase> {};
 
-TEST_P(ReplyLimits, ReadReplyAnswers) {
-    int fds[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-    const std::string& bytes = GetParam().bytes;
-    ASSERT_EQ(write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    if (GetParam().close_after) close(fds[1]);
-    std::string pending;
+TEST_P(ReplyLimits, ParseReplyAnswers) {
+    const ReplyCase& c = GetParam();
     host_rtsp::RtspReply reply;
-    EXPECT_EQ(host_rtsp::read_reply(fds[0], pending, 200, reply), GetParam().expected);
-    close(fds[0]);
-    if (!GetParam().close_after) close(fds[1]);
+    size_t consumed = 0;
+    EXPECT_EQ(host_rtsp::parse_reply(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), reply, consumed),
+              c.expected);
+    if (c.expected == ReplyParse::kReply) {
+        EXPECT_EQ(consumed, c.consumed);
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.cseq(), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, ReplyLimits, ::testing::ValuesIn(kReplies),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST(ReplyReader, KeepsBytesOfTheNextReply) {
-    int fds[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-    std::string two = "RTSP/1.0 200 OK\r\nCSeq: 1\r\n\r\nRTSP/1.0 401 Unauthorized\r\nCSeq: 2\r\n\r\n";
-    ASSERT_EQ(write(fds[1], two.data(), two.size()), static_cast<ssize_t>(two.size()));
-    std::string pending;
-    host_rtsp::RtspReply reply;
-    ASSERT_EQ(host_rtsp::read_reply(fds[0], pending, 200, reply), ReadResult::kOk);
-    EXPECT_EQ(reply.status, 200);
-    ASSERT_EQ(host_rtsp::read_reply(fds[0], pending, 200, reply), ReadResult::kOk);
-    EXPECT_EQ(reply.status, 401);
-    ASSERT_NE(reply.header("cseq"), nullptr) << "header names match in any case";
-    EXPECT_EQ(*reply.header("cseq"), "2");
-    close(fds[0]);
-    close(fds[1]);
-}
 
 std::string fixture(const std::string& name) {
     std::ifstream in(std::string(RTSP_FIXTURE_DIR) + "/" + name);
