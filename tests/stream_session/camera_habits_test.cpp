@@ -116,7 +116,8 @@ void digest_answers(const ScriptedCamera& camera, const char* qop) {
 void digest_auth(const ScriptedCamera& camera) { digest_answers(camera, "auth"); }
 void digest_auth_int(const ScriptedCamera& camera) { digest_answers(camera, "auth-int"); }
 
-// After the stale answer the new nonce counts from 1 again, and nothing is refused.
+// The first answer to the login is called stale: one more try with the new
+// nonce, counting from 1 again, and nothing is refused.
 void new_nonce_after_stale(const ScriptedCamera& camera) {
     EXPECT_EQ(camera.refused_logins(), 0);
     std::vector<std::string> seen;
@@ -125,10 +126,9 @@ void new_nonce_after_stale(const ScriptedCamera& camera) {
         if (!a.empty()) seen.push_back(sstest::auth_param(a, "nonce") + "/" + sstest::auth_param(a, "nc"));
     }
     ASSERT_GE(seen.size(), 4u);
-    EXPECT_EQ(seen[0], "n1/00000001");
-    EXPECT_EQ(seen[1], "n1/00000002");
-    EXPECT_EQ(seen[2], "n1/00000003") << "the request answered stale";
-    EXPECT_EQ(seen[3], "n2/00000001") << "retried once with the new nonce";
+    EXPECT_EQ(seen[0], "n1/00000001") << "the request answered stale";
+    EXPECT_EQ(seen[1], "n2/00000001") << "retried with the new nonce";
+    EXPECT_EQ(seen[2], "n2/00000002");
     EXPECT_EQ(seen.back().substr(0, 3), "n2/") << "and kept";
 }
 
@@ -192,7 +192,7 @@ const HabitCase kHabits[] = {
      true, false, 0, 1000, digest_auth_int},
     {"digest_stale_nonce", script([](sstest::Script& s) {
          s.challenge = "qop=\"auth\"";
-         s.stale_after = 2;
+         s.stale_after = 0;
          s.media_after_play = 5;
      }),
      true, false, 0, 1000, new_nonce_after_stale},
