@@ -50,9 +50,9 @@ std::vector<std::string> split_list(const std::string& value) { return split(val
 
 bool parse_session_header(const std::string& value, SessionHeader& out) {
     out = SessionHeader();
+    out.id = trim(value.substr(0, value.find(';')));
+    if (out.id.empty()) return false;
     std::vector<std::string> parts = split(value, ';');
-    if (parts.empty()) return false;
-    out.id = parts[0];
     for (size_t i = 1; i < parts.size(); ++i) {
         if (strncasecmp(parts[i].c_str(), "timeout=", 8) != 0) continue;
         char* end = nullptr;
