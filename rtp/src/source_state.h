@@ -45,8 +45,12 @@ public:
     int dequeue();
     std::vector<int> drain();
 
+    // Interarrival jitter (RFC 3550 appendix A.8) of one kept packet; the
+    // arrival on a steady clock, clock_rate the media's RTP clock.
+    void note_arrival(uint32_t timestamp, uint64_t arrival_us, uint32_t clock_rate);
+
     struct Report {
-        uint32_t ssrc, extended_max, lost_total, lsr, dlsr_units;
+        uint32_t ssrc, extended_max, lost_total, jitter, lsr, dlsr_units;
         uint8_t fraction_lost;
     };
     // Fills one report block (RFC 3550 section 6.4.1) and starts a new interval.
@@ -80,6 +84,9 @@ private:
     bool window_empty_ = true;
     uint32_t lsr_ = 0;
     uint64_t lsr_arrival_us_ = 0;
+    bool have_transit_ = false;
+    int32_t transit_ = 0;
+    uint32_t jitter_q4_ = 0;  // jitter times 16, as appendix A.8 keeps it
     std::vector<Queued> queue_;
     std::vector<int> discarded_;
 };
