@@ -10,6 +10,7 @@ constexpr int RTSP_MAX_PARAMETER_SET_SIZE = 256;
 
 // Base of the host's TCP clients. The driver tests `fd` (negative: not
 // connected) and `peer` (null: not connected) right after construction.
+// The derived client owns the socket that fd names and closes it.
 class HOST_API TTCPSession {
 public:
     TTCPSession();

@@ -234,4 +234,15 @@ TEST(ScriptedCamera, HabitsOfTheDriversFace) {
     }
 }
 
+TEST(ScriptedCamera, InterleavedPacketizationIsRefusedBeforeSetup) {
+    sstest::Script script;
+    script.fmtp = "packetization-mode=2;sprop-parameter-sets=Z0IAHpWoLQSZ,aM48gA==";
+    sstest::ScriptedCamera camera(script);
+    auto s = open_session(camera.port(), "", "", 1);
+    int error = 0;
+    EXPECT_EQ(run_exchange(*s, 16008, error), kSetup);
+    EXPECT_EQ(error, ENOTSUP);
+    for (const sstest::SeenRequest& r : camera.requests()) EXPECT_NE(r.text.rfind("SETUP", 0), 0u) << r.text;
+}
+
 }  // namespace
