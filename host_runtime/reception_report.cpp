@@ -80,16 +80,7 @@ void ReceptionReport::on_rtp(uint32_t ssrc, uint16_t seq, uint32_t timestamp, ui
         }
     }
     ++received_;
-    // Arrival in the media clock's units (A.8); only differences count, so the wrap is harmless.
-    uint32_t arrival = static_cast<uint32_t>(arrival_us * clock_rate_ / 1000000);
-    int32_t transit = static_cast<int32_t>(arrival - timestamp);
-    if (have_transit_) {
-        int32_t d = transit - transit_;
-        uint32_t magnitude = static_cast<uint32_t>(d < 0 ? -static_cast<int64_t>(d) : d);
-        jitter_q4_ += magnitude - ((jitter_q4_ + 8) >> 4);
-    }
-    transit_ = transit;
-    have_transit_ = true;
+    jitter_.on_packet(timestamp, arrival_us, clock_rate_);
 }
 
 void ReceptionReport::on_rtcp(const uint8_t* data, size_t length, uint64_t now_us) {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "rtp/shared/interarrival_jitter.h"
+
 namespace host_stream {
 
 class ReceptionReport {
@@ -25,7 +27,7 @@ public:
     // Starts a new interval for the loss fraction.
     size_t write(uint32_t own_ssrc, const std::string& cname, uint64_t now_us, uint8_t* out, size_t capacity);
 
-    uint32_t jitter() const { return jitter_q4_ >> 4; }
+    uint32_t jitter() const { return jitter_.value(); }
     uint32_t extended_max() const { return cycles_ + max_seq_; }
 
 private:
@@ -41,9 +43,7 @@ private:
     uint32_t received_ = 0;
     uint32_t expected_prior_ = 0;
     uint32_t received_prior_ = 0;
-    bool have_transit_ = false;
-    int32_t transit_ = 0;
-    uint32_t jitter_q4_ = 0;  // jitter times 16, as appendix A.8 keeps it
+    rtp_shared::InterarrivalJitter jitter_;
     uint32_t lsr_ = 0;
     uint64_t lsr_arrival_us_ = 0;
 };

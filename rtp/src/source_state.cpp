@@ -28,8 +28,7 @@ void SourceState::release() {
     validated_ = false;
     lsr_ = 0;
     lsr_arrival_us_ = 0;
-    have_transit_ = false;
-    jitter_q4_ = 0;
+    jitter_.reset();
     queue_.clear();
     discarded_.clear();
 }
@@ -145,18 +144,6 @@ std::vector<int> SourceState::drain() {
     return slots;
 }
 
-void SourceState::note_arrival(uint32_t timestamp, uint64_t arrival_us, uint32_t clock_rate) {
-    uint32_t arrival = static_cast<uint32_t>(arrival_us * clock_rate / 1000000);
-    int32_t transit = static_cast<int32_t>(arrival - timestamp);
-    if (have_transit_) {
-        int32_t d = transit - transit_;
-        uint32_t magnitude = static_cast<uint32_t>(d < 0 ? -static_cast<int64_t>(d) : d);
-        jitter_q4_ += magnitude - ((jitter_q4_ + 8) >> 4);
-    }
-    transit_ = transit;
-    have_transit_ = true;
-}
-
 SourceState::Report SourceState::report(uint64_t now_us) {
     Report r{};
     r.ssrc = ssrc_;
@@ -170,7 +157,7 @@ SourceState::Report SourceState::report(uint64_t now_us) {
     received_prior_ = received_;
     if (expected_interval > received_interval && expected_interval > 0)
         r.fraction_lost = static_cast<uint8_t>(((expected_interval - received_interval) << 8) / expected_interval);
-    r.jitter = jitter_q4_ >> 4;
+    r.jitter = jitter_.value();
     r.lsr = lsr_;
     // Delay since the last sender report, in 1/65536 s.
     r.dlsr_units = lsr_arrival_us_ ? static_cast<uint32_t>(((now_us - lsr_arrival_us_) << 16) / 1000000) : 0;

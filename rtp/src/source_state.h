@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "interarrival_jitter.h"
+
 namespace jrtplib::internal {
 
 // Packets queued per source: one poll's worth, as the pool bounds it anyway.
@@ -47,7 +49,9 @@ public:
 
     // Interarrival jitter (RFC 3550 appendix A.8) of one kept packet; the
     // arrival on a steady clock, clock_rate the media's RTP clock.
-    void note_arrival(uint32_t timestamp, uint64_t arrival_us, uint32_t clock_rate);
+    void note_arrival(uint32_t timestamp, uint64_t arrival_us, uint32_t clock_rate) {
+        jitter_.on_packet(timestamp, arrival_us, clock_rate);
+    }
 
     struct Report {
         uint32_t ssrc, extended_max, lost_total, jitter, lsr, dlsr_units;
@@ -84,9 +88,7 @@ private:
     bool window_empty_ = true;
     uint32_t lsr_ = 0;
     uint64_t lsr_arrival_us_ = 0;
-    bool have_transit_ = false;
-    int32_t transit_ = 0;
-    uint32_t jitter_q4_ = 0;  // jitter times 16, as appendix A.8 keeps it
+    rtp_shared::InterarrivalJitter jitter_;
     std::vector<Queued> queue_;
     std::vector<int> discarded_;
 };
