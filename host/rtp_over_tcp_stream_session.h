@@ -29,18 +29,30 @@ enum TRtpVideoCodecType { RTP_VIDEO_UNKNOWN = 0, RTP_VIDEO_H264 = 1, RTP_VIDEO_M
 // drivers, which pass them on unchanged: a host can tell from the number
 // alone that the stream session failed, and why. 0 is connected.
 constexpr int STREAM_SESSION_ERR_BASE = -1000;
-constexpr int STREAM_SESSION_ERR_FAILED = STREAM_SESSION_ERR_BASE - 1;          // not initialised, or no video in the stream
-constexpr int STREAM_SESSION_ERR_CONNECT = STREAM_SESSION_ERR_BASE - 2;         // the camera cannot be reached
-constexpr int STREAM_SESSION_ERR_AUTH = STREAM_SESSION_ERR_BASE - 3;            // 401 or 403, also with credentials
-constexpr int STREAM_SESSION_ERR_NOT_FOUND = STREAM_SESSION_ERR_BASE - 4;       // 404: no such stream or track
-constexpr int STREAM_SESSION_ERR_TRANSPORT = STREAM_SESSION_ERR_BASE - 5;       // the camera refused interleaved transport
-constexpr int STREAM_SESSION_ERR_PROTOCOL = STREAM_SESSION_ERR_BASE - 6;        // another status, or bytes that are no RTSP/RTP
-constexpr int STREAM_SESSION_ERR_TIMEOUT = STREAM_SESSION_ERR_BASE - 7;         // no answer, or no media for too long
-constexpr int STREAM_SESSION_ERR_CLOSED = STREAM_SESSION_ERR_BASE - 8;          // the camera closed the connection
-constexpr int STREAM_SESSION_ERR_NOT_CONNECTED = STREAM_SESSION_ERR_BASE - 9;   // read before a connection, or after a failure
-constexpr int STREAM_SESSION_ERR_ARGUMENT = STREAM_SESSION_ERR_BASE - 10;       // unusable address, URL or buffer
-constexpr int STREAM_SESSION_ERR_UNSUPPORTED = STREAM_SESSION_ERR_BASE - 11;    // a payload mode nothing here takes (H.264 packetization-mode=2)
-constexpr int STREAM_SESSION_ERR_LAST = STREAM_SESSION_ERR_BASE - 99;           // lowest code of the range
+// not initialised, or no video in the stream
+constexpr int STREAM_SESSION_ERR_FAILED = STREAM_SESSION_ERR_BASE - 1;
+// the camera cannot be reached
+constexpr int STREAM_SESSION_ERR_CONNECT = STREAM_SESSION_ERR_BASE - 2;
+// 401 or 403, also with credentials
+constexpr int STREAM_SESSION_ERR_AUTH = STREAM_SESSION_ERR_BASE - 3;
+// 404: no such stream or track
+constexpr int STREAM_SESSION_ERR_NOT_FOUND = STREAM_SESSION_ERR_BASE - 4;
+// the camera refused interleaved transport, or answered none usable
+constexpr int STREAM_SESSION_ERR_TRANSPORT = STREAM_SESSION_ERR_BASE - 5;
+// another status, or bytes that are no RTSP/RTP
+constexpr int STREAM_SESSION_ERR_PROTOCOL = STREAM_SESSION_ERR_BASE - 6;
+// no answer, or no media for too long
+constexpr int STREAM_SESSION_ERR_TIMEOUT = STREAM_SESSION_ERR_BASE - 7;
+// the camera closed the connection
+constexpr int STREAM_SESSION_ERR_CLOSED = STREAM_SESSION_ERR_BASE - 8;
+// read before a connection, or after a failure
+constexpr int STREAM_SESSION_ERR_NOT_CONNECTED = STREAM_SESSION_ERR_BASE - 9;
+// unusable address, URL or buffer
+constexpr int STREAM_SESSION_ERR_ARGUMENT = STREAM_SESSION_ERR_BASE - 10;
+// a payload mode nothing here takes (H.264 packetization-mode=2), refused before SETUP
+constexpr int STREAM_SESSION_ERR_UNSUPPORTED = STREAM_SESSION_ERR_BASE - 11;
+// lowest code of the range
+constexpr int STREAM_SESSION_ERR_LAST = STREAM_SESSION_ERR_BASE - 99;
 
 class HOST_API TRtpOverTcpStreamSession {
 public:

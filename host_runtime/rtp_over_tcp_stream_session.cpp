@@ -208,8 +208,9 @@ int TRtpOverTcpStreamSession::Impl::connect_once() {
 }
 
 void TRtpOverTcpStreamSession::Impl::close() {
-    if (connection && connection->fd() >= 0 && !connection->session().empty() && !failed)
-        connection->send_request("TEARDOWN", play_url.empty() ? settings.url : play_url);
+    // After a failure the connection is closed or out of step: no TEARDOWN.
+    RtspReply unused;
+    if (connection && !failed) connection->teardown(play_url.empty() ? settings.url : play_url, 0, unused);
     connection.reset();
     streaming = false;
 }
@@ -264,7 +265,8 @@ int TRtpOverTcpStreamSession::Impl::read(unsigned char* buf, int len) {
             log_Debug("stream(%d): keep-alive answered %d", settings.channel, reply);
         switch (status) {
             case ReadStatus::kNone:
-                if (now - last_media_ms > silence_limit_ms()) return fail(STREAM_SESSION_ERR_TIMEOUT, "no media from the camera");
+                if (now - last_media_ms > silence_limit_ms())
+                    return fail(STREAM_SESSION_ERR_TIMEOUT, "no media from the camera");
                 return 0;
             case ReadStatus::kClosed: return fail(STREAM_SESSION_ERR_CLOSED, "the camera closed the connection");
             case ReadStatus::kGarbled: return fail(STREAM_SESSION_ERR_PROTOCOL, "garbage in the media connection");
@@ -272,7 +274,8 @@ int TRtpOverTcpStreamSession::Impl::read(unsigned char* buf, int len) {
             case ReadStatus::kFrame: break;
         }
         host_stream::RtpView rtp;
-        if (frame.channel == rtcp_channel) reception.on_rtcp(frame.data, frame.length, static_cast<uint64_t>(arrival_us));
+        if (frame.channel == rtcp_channel)
+            reception.on_rtcp(frame.data, frame.length, static_cast<uint64_t>(arrival_us));
         if (frame.channel != rtp_channel || !host_stream::parse_rtp(frame.data, frame.length, rtp)) {
             connection->consume_frame();  // RTCP, or a broken packet: nothing for the recorder
             continue;

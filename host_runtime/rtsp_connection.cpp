@@ -213,6 +213,14 @@ Failure RtspConnection::send_request(const char* method, const std::string& uri)
     return send_now(fd_, text.data(), text.size()) ? Failure::kNone : Failure::kClosed;
 }
 
+Failure RtspConnection::teardown(const std::string& uri, int timeout_ms, RtspReply& reply) {
+    Failure f = Failure::kNone;
+    if (fd_ >= 0 && !session_.empty())
+        f = timeout_ms > 0 ? request("TEARDOWN", uri, "", reply, timeout_ms) : send_request("TEARDOWN", uri);
+    close();
+    return f;
+}
+
 Failure RtspConnection::send_frame(uint8_t channel, const uint8_t* data, size_t length) {
     if (fd_ < 0) return Failure::kNotConnected;
     if (length > kMaxFrameData) return Failure::kArgument;

@@ -60,6 +60,10 @@ public:
                     int timeout_ms);
     // Sends without waiting for the reply, which next_frame() passes over.
     Failure send_request(const char* method, const std::string& uri);
+    // TEARDOWN of the session, when there is one, then close. timeout_ms 0
+    // sends without waiting for the answer (reply stays empty); kNone also
+    // when there was no session.
+    Failure teardown(const std::string& uri, int timeout_ms, RtspReply& reply);
     // One interleaved frame ("$", channel, length, data) of at most 65535 bytes.
     Failure send_frame(uint8_t channel, const uint8_t* data, size_t length);
 

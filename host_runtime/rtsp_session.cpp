@@ -246,15 +246,18 @@ int TRTSPSession::play(char* url) {
 }
 
 int TRTSPSession::teardown() {
-    impl_->stop_keep_alive();
+    impl_->stop_keep_alive();  // nothing else uses the connection from here on
     if (fd < 0 || impl_->connection.session().empty()) return -1;
     std::string uri = impl_->play_url.empty() ? impl_->url : impl_->play_url;
     RtspReply reply;
-    int r = impl_->exchange("TEARDOWN", uri, "", reply);
-    impl_->connection.close();
+    Failure f = impl_->connection.teardown(uri, impl_->timeout_ms, reply);
     fd = -1;
     peer = nullptr;
-    return r;
+    if (f != Failure::kNone || reply.status != 200) {
+        errno = f != Failure::kNone ? errno_for_failure(f) : errno_for_status(reply.status);
+        return -1;
+    }
+    return 0;
 }
 
 namespace {
