@@ -1,26 +1,32 @@
-// Bytes on the RTSP connection: the reply reader and its limits.
-#include <sys/socket.h>
-#include <unistd.h>
-
+// Bytes on the RTSP connection: the reply parser and its limits, and the
+// search for a reply behind interleaved frames that an exchange makes.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "host_runtime/interleaved_reader.h"
+#include "host_runtime/rtsp_headers.h"
 #include "host_runtime/rtsp_reply.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > 100000) return 0;  // more than the socket pair buffers
-    int fds[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) return 0;
-    int buffer = 1 << 20;
-    setsockopt(fds[1], SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
-    setsockopt(fds[0], SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
-    ssize_t written = write(fds[1], data, size);
-    close(fds[1]);
-    std::string pending;
     host_rtsp::RtspReply reply;
-    for (int i = 0; written >= 0 && i < 16; ++i)
-        if (host_rtsp::read_reply(fds[0], pending, 5, reply) != host_rtsp::ReadResult::kOk) break;
-    close(fds[0]);
+    size_t at = 0;
+    for (int i = 0; at < size && i < 16; ++i) {
+        size_t used = 0;
+        if (host_rtsp::parse_reply(data + at, size - at, reply, used) != host_rtsp::ReplyParse::kReply) break;
+        if (used == 0 || used > size - at) __builtin_trap();
+        at += used;
+        host_rtsp::SessionHeader session;
+        if (const std::string* s = reply.header("Session")) host_rtsp::parse_session_header(*s, session);
+        if (const std::string* t = reply.header("Transport")) {
+            host_rtsp::TransportHeader th = host_rtsp::parse_transport_header(*t);
+            if (th.interleaved_rtp > 255 || th.server_port > 65535) __builtin_trap();
+        }
+        if (const std::string* p = reply.header("Public")) (void)host_rtsp::lists_method(*p, "GET_PARAMETER");
+    }
+    static host_stream::InterleavedReader reader;
+    if (!reader.preload(reinterpret_cast<const char*>(data), size)) return 0;
+    for (int i = 0; i < 16; ++i)
+        if (reader.find_reply(reply, (i & 1) != 0) != host_rtsp::ReplyParse::kReply) break;
     return 0;
 }

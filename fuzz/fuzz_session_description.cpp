@@ -1,5 +1,5 @@
-// DESCRIBE answers: the session description, its parameter sets and the
-// authentication challenges of a reply.
+// DESCRIBE answers: the session description, the payload format table and
+// its parameter sets, and the authentication challenges of a reply.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,6 +8,8 @@
 #include "host/rtsp_session.h"
 #include "host_runtime/rtsp_auth.h"
 #include "host_runtime/sdp_description.h"
+#include "host_runtime/session_depacketiser.h"
+#include "host_runtime/video_formats.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
@@ -15,16 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (host_rtsp::parse_sdp(text, sdp)) {
         for (const host_rtsp::SdpMedia& m : sdp.media) {
             (void)host_rtsp::resolve_control("rtsp://cam/stream1/", m.control);
-            std::string sets = m.fmtp_param("sprop-parameter-sets");
-            unsigned char out[RTSP_MAX_PARAMETER_SET_SIZE];
-            size_t at = 0;
-            while (at <= sets.size()) {
-                size_t comma = sets.find(',', at);
-                host_rtsp::base64_decode(sets.substr(at, comma == std::string::npos ? std::string::npos : comma - at),
-                                         out, sizeof out);
-                if (comma == std::string::npos) break;
-                at = comma + 1;
-            }
+            for (const std::string& set : host_stream::parameter_sets(m))
+                if (set.empty() || set.size() > static_cast<size_t>(RTSP_MAX_PARAMETER_SET_SIZE)) __builtin_trap();
+            const host_stream::VideoFormat* format = host_stream::find_video_format(m.encoding);
+            if (!format || format->refusal(m)) continue;
+            host_stream::SessionDepacketiser video;
+            video.reset(format->codec);
+            format->configure(m, video);
         }
     }
     std::vector<const std::string*> challenges{&text};

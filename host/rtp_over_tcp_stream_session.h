@@ -8,8 +8,10 @@
 // hands the connection to the host's RTSP speeder, which relays RTP over the
 // RTSP TCP connection; here both read the same interleaved stream.
 //
-// While streaming it sends RTCP receiver reports on the interleaved RTCP
-// channel, and RTSP keep-alives when set_keep_alive asked for them.
+// The interleaved channel ids are the camera's, from its Transport reply.
+// While streaming it sends RTCP receiver reports (RR and SDES CNAME) on the
+// interleaved RTCP channel, and RTSP keep-alives when set_keep_alive asked
+// for them: GET_PARAMETER when the camera's Public lists it, else OPTIONS.
 //
 // One thread at a time: the reader's thread polls GetVideoData, and the same
 // thread (or one that has stopped the reader) opens and closes.
@@ -22,17 +24,35 @@
 enum TRTPProtocolType { RTP_PROTOCOL_UDP = 1, RTP_PROTOCOL_TCP = 2, RTP_PROTOCOL_RTSP_TCP = 3 };
 enum TRtpVideoCodecType { RTP_VIDEO_UNKNOWN = 0, RTP_VIDEO_H264 = 1, RTP_VIDEO_MPEG4 = 2, RTP_VIDEO_JPEG = 3 };
 
-// Answers of CreateRtspConnection and GetVideoData on failure.
-constexpr int STREAM_SESSION_ERR_FAILED = -1;         // not initialised, or no video in the stream
-constexpr int STREAM_SESSION_ERR_CONNECT = -2;        // the camera cannot be reached
-constexpr int STREAM_SESSION_ERR_AUTH = -3;           // 401 or 403, also with credentials
-constexpr int STREAM_SESSION_ERR_NOT_FOUND = -4;      // 404: no such stream or track
-constexpr int STREAM_SESSION_ERR_TRANSPORT = -5;      // the camera refused interleaved transport
-constexpr int STREAM_SESSION_ERR_PROTOCOL = -6;       // another status, or bytes that are no RTSP/RTP
-constexpr int STREAM_SESSION_ERR_TIMEOUT = -7;        // no answer, or no media for too long
-constexpr int STREAM_SESSION_ERR_CLOSED = -8;         // the camera closed the connection
-constexpr int STREAM_SESSION_ERR_NOT_CONNECTED = -9;  // read before a connection, or after a failure
-constexpr int STREAM_SESSION_ERR_ARGUMENT = -10;      // unusable address, URL or buffer
+// Answers of CreateRtspConnection and GetVideoData on failure. They lie in
+// their own range, -1001 to -1099, apart from every result code of the
+// drivers, which pass them on unchanged: a host can tell from the number
+// alone that the stream session failed, and why. 0 is connected.
+constexpr int STREAM_SESSION_ERR_BASE = -1000;
+// not initialised, or no video in the stream
+constexpr int STREAM_SESSION_ERR_FAILED = STREAM_SESSION_ERR_BASE - 1;
+// the camera cannot be reached
+constexpr int STREAM_SESSION_ERR_CONNECT = STREAM_SESSION_ERR_BASE - 2;
+// 401 or 403, also with credentials
+constexpr int STREAM_SESSION_ERR_AUTH = STREAM_SESSION_ERR_BASE - 3;
+// 404: no such stream or track
+constexpr int STREAM_SESSION_ERR_NOT_FOUND = STREAM_SESSION_ERR_BASE - 4;
+// the camera refused interleaved transport, or answered none usable
+constexpr int STREAM_SESSION_ERR_TRANSPORT = STREAM_SESSION_ERR_BASE - 5;
+// another status, or bytes that are no RTSP/RTP
+constexpr int STREAM_SESSION_ERR_PROTOCOL = STREAM_SESSION_ERR_BASE - 6;
+// no answer, or no media for too long
+constexpr int STREAM_SESSION_ERR_TIMEOUT = STREAM_SESSION_ERR_BASE - 7;
+// the camera closed the connection
+constexpr int STREAM_SESSION_ERR_CLOSED = STREAM_SESSION_ERR_BASE - 8;
+// read before a connection, or after a failure
+constexpr int STREAM_SESSION_ERR_NOT_CONNECTED = STREAM_SESSION_ERR_BASE - 9;
+// unusable address, URL or buffer
+constexpr int STREAM_SESSION_ERR_ARGUMENT = STREAM_SESSION_ERR_BASE - 10;
+// a payload mode nothing here takes (H.264 packetization-mode=2), refused before SETUP
+constexpr int STREAM_SESSION_ERR_UNSUPPORTED = STREAM_SESSION_ERR_BASE - 11;
+// lowest code of the range
+constexpr int STREAM_SESSION_ERR_LAST = STREAM_SESSION_ERR_BASE - 99;
 
 class HOST_API TRtpOverTcpStreamSession {
 public:
@@ -63,8 +83,9 @@ public:
               std::string nic_dev, bool test_connection, bool flag15, bool multi_streaming,
               bool flag17, std::string text18);
     // enabled: send a keep-alive request while streaming, every `seconds`
-    // (at most half the camera's session time-out); flag: GET_PARAMETER
-    // instead of OPTIONS. Off until called; init leaves it as it was.
+    // (at most the camera's session time-out less a margin); flag:
+    // GET_PARAMETER even when the camera's Public does not list it. Off
+    // until called; init leaves it as it was.
     void set_keep_alive(bool enabled, unsigned int seconds, bool flag);
     // attempts: connection tries (below 1 counts as 1, at most 3; a refused
     // login or a missing stream is not tried again); the bool is carried

@@ -10,6 +10,7 @@ constexpr int RTSP_MAX_PARAMETER_SET_SIZE = 256;
 
 // Base of the host's TCP clients. The driver tests `fd` (negative: not
 // connected) and `peer` (null: not connected) right after construction.
+// The derived client owns the socket that fd names and closes it.
 class HOST_API TTCPSession {
 public:
     TTCPSession();
@@ -34,8 +35,9 @@ public:
     // describe_url is given; setup_base_url resolves relative track controls
     // when the DESCRIBE answer has no Content-Base. user_agent is a whole
     // header line ("User-Agent: ...\r\n"), extra_header1/2 further lines sent
-    // with every request. keep_alive: after PLAY, an OPTIONS every half
-    // session time-out. timeout_s (1..60, else 5) bounds each connect, send
+    // with every request. keep_alive: after PLAY, a GET_PARAMETER (an
+    // OPTIONS when the camera's Public does not list it) every session
+    // time-out less a margin. timeout_s (1..60, else 5) bounds each connect, send
     // and whole reply. nic_dev names the interface to bind ("" or "auto": any).
     // channel tags the client's log lines. flag9, flag13, flag14, int18 and
     // flag19..21 are carried for the host's other drivers and not used here.
@@ -49,7 +51,8 @@ public:
     // also after the one retry with credentials), ENOENT (404, or no such
     // track), EPROTONOSUPPORT (461), EIO (5xx), EPROTO (other status or a
     // garbled reply), ETIMEDOUT, ECONNRESET (the camera closed), EMSGSIZE
-    // (reply beyond the limits of host_runtime/rtsp_reply.h).
+    // (reply beyond the limits of host_runtime/rtsp_reply.h), ENOTSUP (SETUP
+    // of a payload mode nothing here takes: H.264 packetization-mode=2).
     int options();
     int describe();
     // track: a control name of the SDP ("track1" falls back to the first

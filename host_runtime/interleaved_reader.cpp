@@ -6,41 +6,12 @@
 #include <sys/socket.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 namespace host_stream {
 
 namespace {
-
 constexpr uint8_t kFrameMark = '$';
-constexpr char kReplyMark[] = "RTSP/1.0 ";
-
-// Offset of "\r\n\r\n" within [data, data + length), or length.
-size_t find_head_end(const uint8_t* data, size_t length) {
-    for (size_t i = 0; i + 4 <= length; ++i)
-        if (data[i] == '\r' && data[i + 1] == '\n' && data[i + 2] == '\r' && data[i + 3] == '\n') return i;
-    return length;
-}
-
-// Content-Length of a reply head, 0 when absent, -1 when unreadable.
-long content_length(const char* head, size_t length) {
-    static const char kName[] = "\r\nContent-Length:";
-    const size_t name_length = sizeof kName - 1;
-    for (size_t i = 0; i + name_length <= length; ++i) {
-        if (strncasecmp(head + i, kName, name_length) != 0) continue;
-        size_t at = i + name_length;
-        while (at < length && head[at] == ' ') ++at;
-        long value = 0;
-        size_t digits = 0;
-        for (; at < length && head[at] >= '0' && head[at] <= '9' && digits < 9; ++at, ++digits)
-            value = value * 10 + (head[at] - '0');
-        return digits ? value : -1;
-    }
-    return 0;
-}
-
 }  // namespace
 
 bool InterleavedReader::preload(const char* data, size_t length) {
@@ -51,42 +22,33 @@ bool InterleavedReader::preload(const char* data, size_t length) {
     return true;
 }
 
-InterleavedReader::Parse InterleavedReader::skip_reply() {
-    const uint8_t* at = buffer_.data() + begin_;
-    size_t available = end_ - begin_;
-    size_t head_end = find_head_end(at, available < kMaxReplyHead ? available : kMaxReplyHead);
-    if (head_end == (available < kMaxReplyHead ? available : kMaxReplyHead))
-        return available >= kMaxReplyHead ? Parse::kGarbled : Parse::kNeedMore;
-    long body = content_length(reinterpret_cast<const char*>(at), head_end);
-    if (body < 0 || static_cast<size_t>(body) > kMaxReplyBody) return Parse::kGarbled;
-    size_t whole = head_end + 4 + static_cast<size_t>(body);
-    if (available < whole) return Parse::kNeedMore;
-    reply_status_ = std::atoi(reinterpret_cast<const char*>(at) + sizeof kReplyMark - 1);
-    begin_ += whole;
-    return Parse::kFrame;
+size_t InterleavedReader::frame_at(size_t at) const {
+    size_t available = end_ - at;
+    if (available < 4) return 0;
+    const uint8_t* p = buffer_.data() + at;
+    size_t whole = 4 + ((static_cast<size_t>(p[2]) << 8) | p[3]);
+    return available < whole ? 0 : whole;
 }
 
 InterleavedReader::Parse InterleavedReader::parse(InterleavedFrame& frame) {
     for (;;) {
-        size_t available = end_ - begin_;
-        if (available == 0) return Parse::kNeedMore;
+        if (end_ == begin_) return Parse::kNeedMore;
         const uint8_t* at = buffer_.data() + begin_;
         if (at[0] == kFrameMark) {
-            if (available < 4) return Parse::kNeedMore;
-            size_t length = (static_cast<size_t>(at[2]) << 8) | at[3];
-            if (available < 4 + length) return Parse::kNeedMore;
+            size_t whole = frame_at(begin_);
+            if (whole == 0) return Parse::kNeedMore;
             frame.channel = at[1];
             frame.data = at + 4;
-            frame.length = length;
-            frame_bytes_ = 4 + length;
+            frame.length = whole - 4;
+            frame_bytes_ = whole;
             return Parse::kFrame;
         }
-        size_t mark = sizeof kReplyMark - 1;
-        size_t compare = available < mark ? available : mark;
-        if (std::memcmp(at, kReplyMark, compare) != 0) return Parse::kGarbled;
-        if (available < mark) return Parse::kNeedMore;
-        Parse skipped = skip_reply();
-        if (skipped != Parse::kFrame) return skipped;
+        size_t used = 0;
+        host_rtsp::ReplyParse r = host_rtsp::parse_reply(at, end_ - begin_, between_, used);
+        if (r == host_rtsp::ReplyParse::kNeedMore) return Parse::kNeedMore;
+        if (r != host_rtsp::ReplyParse::kReply) return Parse::kGarbled;
+        has_between_ = true;
+        begin_ += used;
     }
 }
 
@@ -96,7 +58,7 @@ ReadStatus InterleavedReader::fill(int fd) {
         end_ -= begin_;
         begin_ = 0;
     }
-    if (end_ == buffer_.size()) return ReadStatus::kGarbled;  // a frame never fits: cannot happen by kCapacity
+    if (end_ == buffer_.size()) return ReadStatus::kGarbled;
     ssize_t n = ::recv(fd, buffer_.data() + end_, buffer_.size() - end_, MSG_DONTWAIT);
     if (n > 0) {
         end_ += static_cast<size_t>(n);
@@ -128,10 +90,35 @@ void InterleavedReader::consume() {
     if (begin_ == end_) begin_ = end_ = 0;
 }
 
-int InterleavedReader::take_reply_status() {
-    int s = reply_status_;
-    reply_status_ = 0;
-    return s;
+bool InterleavedReader::take_reply(host_rtsp::RtspReply& reply) {
+    if (!has_between_) return false;
+    has_between_ = false;
+    reply = std::move(between_);
+    return true;
+}
+
+host_rtsp::ReplyParse InterleavedReader::find_reply(host_rtsp::RtspReply& reply, bool keep_frames) {
+    frame_bytes_ = 0;
+    size_t at = begin_;
+    while (at < end_) {
+        uint8_t* p = buffer_.data() + at;
+        if (p[0] == kFrameMark) {
+            size_t whole = frame_at(at);
+            if (whole == 0) return host_rtsp::ReplyParse::kNeedMore;
+            if (!keep_frames) begin_ += whole;
+            at += whole;
+            continue;
+        }
+        size_t used = 0;
+        host_rtsp::ReplyParse r = host_rtsp::parse_reply(p, end_ - at, reply, used);
+        if (r != host_rtsp::ReplyParse::kReply) return r;
+        std::memmove(p, p + used, end_ - at - used);
+        end_ -= used;
+        if (begin_ == end_) begin_ = end_ = 0;
+        return r;
+    }
+    if (begin_ == end_) begin_ = end_ = 0;
+    return host_rtsp::ReplyParse::kNeedMore;
 }
 
 }  // namespace host_stream

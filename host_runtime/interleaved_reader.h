@@ -1,12 +1,15 @@
-// Frames of RTP interleaved in an RTSP connection ("$", channel, 16-bit
-// length, packet; RFC 2326 section 10.12), read from a non-blocking socket
-// into one buffer that is allocated once. RTSP replies between the frames
-// (answers to keep-alives) are skipped whole.
+// The bytes of one RTSP connection, read from a non-blocking socket into one
+// buffer that is allocated once: frames of RTP interleaved in it ("$",
+// channel, 16-bit length, packet; RFC 2326 section 10.12) and RTSP replies.
+// Cameras send frames at any point after SETUP, also before a reply and
+// between replies: a reply is found behind the frames, which stay in order.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "host_runtime/rtsp_reply.h"
 
 namespace host_stream {
 
@@ -20,34 +23,47 @@ enum class ReadStatus { kFrame, kNone, kClosed, kGarbled, kError };
 
 class InterleavedReader {
 public:
-    // Room for the largest frame (4 + 65535 bytes) and the longest skipped reply.
-    static constexpr size_t kCapacity = 4 + 65535 + 16384;
-    // Longest RTSP reply head and body skipped between frames.
-    static constexpr size_t kMaxReplyHead = 8192;
-    static constexpr size_t kMaxReplyBody = 8192;
+    static constexpr size_t kMaxFrameBytes = 4 + 65535;
+    // Room for a whole reply behind two of the largest frames; media that
+    // a camera sends ahead of a reply beyond this ends the exchange.
+    static constexpr size_t kCapacity =
+        2 * kMaxFrameBytes + host_rtsp::kMaxHeadBytes + host_rtsp::kMaxBodyBytes;
 
     InterleavedReader() : buffer_(kCapacity) {}
 
-    void reset() { begin_ = end_ = 0; }
-    // Bytes that arrived with the last RTSP reply before streaming; false when they do not fit.
+    void reset() { begin_ = end_ = frame_bytes_ = 0; }
+    // Bytes to parse as if received; false when they do not fit.
     bool preload(const char* data, size_t length);
-    // The next whole frame, reading what fd holds without waiting. The frame
-    // stays at the front until consume(), so next() answers it again.
+
+    // One read of what fd holds now, without waiting: kFrame when bytes came
+    // in, kNone when none were there, kGarbled when the buffer is full.
+    ReadStatus fill(int fd);
+    bool full() const { return begin_ == 0 && end_ == buffer_.size(); }
+
+    // The next whole frame at the front, reading what fd holds without
+    // waiting. A reply at the front is taken out and kept for take_reply().
+    // The frame stays at the front until consume(), so next() answers it again.
     ReadStatus next(int fd, InterleavedFrame& frame);
     void consume();
-    // Status code of the last reply skipped, 0 when none since the last call.
-    int take_reply_status();
+    // The last reply taken out by next(); false when none since the last call.
+    bool take_reply(host_rtsp::RtspReply& reply);
+
+    // The first whole reply in the buffer, behind whole frames. With
+    // keep_frames the frames in front of it stay for next(); without, they
+    // are dropped. kNeedMore: no whole reply is buffered yet.
+    host_rtsp::ReplyParse find_reply(host_rtsp::RtspReply& reply, bool keep_frames);
 
 private:
     enum class Parse { kFrame, kNeedMore, kGarbled };
     Parse parse(InterleavedFrame& frame);
-    Parse skip_reply();
-    ReadStatus fill(int fd);
+    // Length of the whole frame at `at`, 0 while it is incomplete.
+    size_t frame_at(size_t at) const;
 
     std::vector<uint8_t> buffer_;
     size_t begin_ = 0, end_ = 0;
     size_t frame_bytes_ = 0;  // whole size of the frame answered last, 0 none
-    int reply_status_ = 0;
+    host_rtsp::RtspReply between_;
+    bool has_between_ = false;
 };
 
 }  // namespace host_stream

@@ -1,10 +1,8 @@
-// The host's stream session: OPTIONS, DESCRIBE, SETUP with RTP interleaved
-// in the RTSP connection, PLAY; then the video packets are read from that
-// connection without waiting, depacketised and described one per call.
-#include "host_runtime/wire_sequence_gaps.h"
+// The host's stream session face over the one RTSP connection class:
+// OPTIONS, DESCRIBE, SETUP with RTP interleaved in the RTSP connection,
+// PLAY; then the video packets are read from that connection without
+// waiting, depacketised and described one per call.
 #include "host/rtp_over_tcp_stream_session.h"
-
-#include <strings.h>
 
 #include <chrono>
 #include <cstring>
@@ -12,13 +10,18 @@
 
 #include "host/log.h"
 #include "host_runtime/interleaved_reader.h"
-#include "host_runtime/rtsp_auth.h"
+#include "host_runtime/reception_report.h"
+#include "host_runtime/rtsp_connection.h"
+#include "host_runtime/rtsp_headers.h"
 #include "host_runtime/sdp_description.h"
 #include "host_runtime/session_depacketiser.h"
-#include "host_runtime/stream_session_control.h"
+#include "host_runtime/video_formats.h"
+#include "host_runtime/wire_sequence_gaps.h"
 
 namespace {
 
+using host_rtsp::Failure;
+using host_rtsp::RtspReply;
 using host_stream::ReadStatus;
 
 constexpr int kExchangeTimeoutMs = 5000;
@@ -29,32 +32,38 @@ constexpr long long kSilenceTimeoutMs = 10000;
 constexpr long long kMinSilenceTimeoutMs = 2000;
 constexpr int kMaxFramesPerRead = 64;  // RTCP and skipped packets handled in one call
 constexpr unsigned kMinKeepAliveSeconds = 1;
-constexpr uint8_t kVideoChannel = 0;
-constexpr uint8_t kVideoRtcpChannel = 1;
 constexpr long long kMaxReportIntervalMs = 5000;
 constexpr char kTransport[] = "Transport: RTP/AVP/TCP;unicast;interleaved=0-1\r\n";
 
-long long now_ms() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+long long now_us() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
 bool fits_one_line(const std::string& s) { return s.find_first_of("\r\n") == std::string::npos; }
 
-// "config=" of an MPEG-4 fmtp: the headers as hexadecimal text.
-size_t decode_hex(const std::string& text, uint8_t* out, size_t capacity) {
-    if (text.size() % 2 || text.size() / 2 > capacity) return 0;
-    auto nibble = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        c = static_cast<char>(c | 0x20);
-        return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-    };
-    for (size_t i = 0; i < text.size(); i += 2) {
-        int hi = nibble(text[i]), lo = nibble(text[i + 1]);
-        if (hi < 0 || lo < 0) return 0;
-        out[i / 2] = static_cast<uint8_t>(hi << 4 | lo);
+int code_for_failure(Failure f) {
+    switch (f) {
+        case Failure::kNone: return 0;
+        case Failure::kArgument: return STREAM_SESSION_ERR_ARGUMENT;
+        case Failure::kConnect: return STREAM_SESSION_ERR_CONNECT;
+        case Failure::kNotConnected: return STREAM_SESSION_ERR_NOT_CONNECTED;
+        case Failure::kTimeout: return STREAM_SESSION_ERR_TIMEOUT;
+        case Failure::kClosed: return STREAM_SESSION_ERR_CLOSED;
+        case Failure::kTooLong:
+        case Failure::kGarbled: return STREAM_SESSION_ERR_PROTOCOL;
     }
-    return text.size() / 2;
+    return STREAM_SESSION_ERR_PROTOCOL;
+}
+
+int code_for_status(int status) {
+    switch (status) {
+        case 200: return 0;
+        case 401: case 403: return STREAM_SESSION_ERR_AUTH;
+        case 404: return STREAM_SESSION_ERR_NOT_FOUND;
+        case 461: return STREAM_SESSION_ERR_TRANSPORT;
+        default: return STREAM_SESSION_ERR_PROTOCOL;
+    }
 }
 
 struct Settings {
@@ -68,15 +77,23 @@ struct Settings {
     bool keep_alive_get_parameter = false;
 };
 
+// The stream the session plays: its video media and URLs.
+struct Stream {
+    const host_rtsp::SdpMedia* media = nullptr;
+    const host_stream::VideoFormat* format = nullptr;
+    std::string track_url, play_url;
+};
+
 }  // namespace
 
 struct TRtpOverTcpStreamSession::Impl {
     Settings settings;
     bool initialised = false;
-    std::unique_ptr<host_stream::RtspControl> control;
-    host_stream::InterleavedReader reader;
+    std::unique_ptr<host_rtsp::RtspConnection> connection;
     host_stream::SessionDepacketiser video;
+    host_stream::ReceptionReport reception;
     std::string play_url;
+    uint8_t rtp_channel = 0, rtcp_channel = 1;
     bool streaming = false;
     bool failed = false;
     bool described = false;  // a packet was handed over since the connection
@@ -84,19 +101,19 @@ struct TRtpOverTcpStreamSession::Impl {
     long long next_keep_alive_ms = 0;
     long long next_report_ms = 0;
     uint32_t report_ssrc = 0;
-    int session_timeout_s = 60;
 
+    int exchange(const char* method, const std::string& uri, const std::string& headers, RtspReply& reply);
     int connect_once();
-    int describe(std::string& track_url);
-    void take_session(const host_rtsp::RtspReply& reply);
-    void take_media(const host_rtsp::SdpMedia& media);
+    int describe(host_rtsp::SdpDescription& sdp, Stream& stream);
+    int setup(const Stream& stream);
     void close();
     int fail(int code, const char* why);
     void keep_alive(long long now);
     void report(long long now);
+    void note_rtp(const host_stream::InterleavedFrame& frame, const host_stream::RtpView& rtp, long long arrival_us);
     unsigned keep_alive_period_s() const;
     long long silence_limit_ms() const {
-        long long limit = 1000LL * session_timeout_s;
+        long long limit = 1000LL * connection->session_timeout_s();
         if (limit > kSilenceTimeoutMs) limit = kSilenceTimeoutMs;
         return limit < kMinSilenceTimeoutMs ? kMinSilenceTimeoutMs : limit;
     }
@@ -110,118 +127,108 @@ int TRtpOverTcpStreamSession::Impl::fail(int code, const char* why) {
     return code;
 }
 
-void TRtpOverTcpStreamSession::Impl::take_session(const host_rtsp::RtspReply& reply) {
-    const std::string* s = reply.header("Session");
-    if (!s) return;
-    size_t semi = s->find(';');
-    control->set_session(s->substr(0, semi));
-    size_t t = semi == std::string::npos ? std::string::npos : s->find("timeout=", semi);
-    if (t == std::string::npos) return;
-    long v = std::strtol(s->c_str() + t + 8, nullptr, 10);
-    if (v > 0 && v <= 3600) session_timeout_s = static_cast<int>(v);
+// 0 for a 200; otherwise the code of the failure or of the status.
+int TRtpOverTcpStreamSession::Impl::exchange(const char* method, const std::string& uri, const std::string& headers,
+                                             RtspReply& reply) {
+    Failure f = connection->request(method, uri, headers, reply, kExchangeTimeoutMs);
+    return f != Failure::kNone ? code_for_failure(f) : code_for_status(reply.status);
 }
 
-void TRtpOverTcpStreamSession::Impl::take_media(const host_rtsp::SdpMedia& media) {
-    bool h264 = strcasecmp(media.encoding.c_str(), "H264") == 0;
-    video.reset(h264 ? host_stream::VideoCodec::kH264 : host_stream::VideoCodec::kMpeg4);
-    uint8_t bytes[host_stream::SessionDepacketiser::kMaxParameterSet];
-    if (!h264) {
-        size_t n = decode_hex(media.fmtp_param("config"), bytes, sizeof bytes);
-        if (n) video.set_mpeg4_config(bytes, n);
-        return;
-    }
-    std::string sets = media.fmtp_param("sprop-parameter-sets");
-    for (size_t at = 0; at <= sets.size();) {
-        size_t comma = sets.find(',', at);
-        std::string one = sets.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
-        int n = host_rtsp::base64_decode(one, bytes, sizeof bytes);
-        if (n > 0) {
-            video.set_sps(bytes, static_cast<size_t>(n));  // each setter keeps only its own NAL type
-            video.set_pps(bytes, static_cast<size_t>(n));
-        }
-        if (comma == std::string::npos) break;
-        at = comma + 1;
-    }
-}
-
-// DESCRIBE; the first video media becomes the stream. Answers 0 with the
-// track's URL, or the failure code.
-int TRtpOverTcpStreamSession::Impl::describe(std::string& track_url) {
-    host_rtsp::RtspReply reply;
-    int status = control->request("DESCRIBE", settings.url, "Accept: application/sdp\r\n", reply, kExchangeTimeoutMs);
-    if (status < 0) return status;
-    if (status != 200) return host_stream::error_for_status(status);
-    host_rtsp::SdpDescription sdp;
+// DESCRIBE; the first video media of a format in the table becomes the stream.
+int TRtpOverTcpStreamSession::Impl::describe(host_rtsp::SdpDescription& sdp, Stream& stream) {
+    RtspReply reply;
+    if (int r = exchange("DESCRIBE", settings.url, "Accept: application/sdp\r\n", reply)) return r;
     if (!host_rtsp::parse_sdp(reply.body, sdp)) return STREAM_SESSION_ERR_PROTOCOL;
     const std::string* base = reply.header("Content-Base");
     if (!base) base = reply.header("Content-Location");
     std::string content_base = base ? *base : settings.url;
     for (const host_rtsp::SdpMedia& m : sdp.media) {
-        bool h264 = strcasecmp(m.encoding.c_str(), "H264") == 0;
-        bool mpeg4 = strcasecmp(m.encoding.c_str(), "MP4V-ES") == 0;
-        if (m.type != "video" || (!h264 && !mpeg4)) continue;
-        take_media(m);
-        track_url = host_rtsp::resolve_control(content_base, m.control);
-        play_url = host_rtsp::resolve_control(content_base, sdp.control);
-        return fits_one_line(track_url) && fits_one_line(play_url) ? 0 : STREAM_SESSION_ERR_PROTOCOL;
+        const host_stream::VideoFormat* format = host_stream::find_video_format(m.encoding);
+        if (m.type != "video" || !format) continue;
+        stream = Stream{&m, format, host_rtsp::resolve_control(content_base, m.control),
+                        host_rtsp::resolve_control(content_base, sdp.control)};
+        return fits_one_line(stream.track_url) && fits_one_line(stream.play_url) ? 0 : STREAM_SESSION_ERR_PROTOCOL;
     }
     return STREAM_SESSION_ERR_NOT_FOUND;
+}
+
+// SETUP of the stream's media over interleaved transport, on the channel
+// ids the camera answers (interleaved=2-3 is as good as 0-1).
+int TRtpOverTcpStreamSession::Impl::setup(const Stream& stream) {
+    if (const char* why = stream.format->refusal(*stream.media)) {
+        log_Debug("stream(%d): %s", settings.channel, why);
+        return STREAM_SESSION_ERR_UNSUPPORTED;
+    }
+    // Cameras start sending as soon as SETUP is answered, some before PLAY is.
+    connection->set_keep_media(true);
+    RtspReply reply;
+    if (int r = exchange("SETUP", stream.track_url, kTransport, reply)) return r;
+    const std::string* t = reply.header("Transport");
+    host_rtsp::TransportHeader transport = t ? host_rtsp::parse_transport_header(*t) : host_rtsp::TransportHeader();
+    if (!transport.tcp || transport.interleaved_rtp < 0) return STREAM_SESSION_ERR_TRANSPORT;
+    rtp_channel = static_cast<uint8_t>(transport.interleaved_rtp);
+    rtcp_channel = static_cast<uint8_t>(transport.interleaved_rtcp);
+    connection->take_session(reply);
+    video.reset(stream.format->codec);
+    stream.format->configure(*stream.media, video);
+    int rate = stream.media->clock_rate > 0 ? stream.media->clock_rate : stream.format->default_clock_rate;
+    reception.reset(static_cast<uint32_t>(rate));
+    return 0;
 }
 
 int TRtpOverTcpStreamSession::Impl::connect_once() {
     close();
     failed = false;
-    control = std::make_unique<host_stream::RtspControl>(settings.user, settings.password, settings.user_agent,
-                                                         settings.channel);
-    int r = control->connect(settings.ip, settings.rtsp_port, settings.nic_dev, kExchangeTimeoutMs);
-    if (r != 0) return r;
-    host_rtsp::RtspReply reply;
+    connection = std::make_unique<host_rtsp::RtspConnection>(host_rtsp::ConnectionSettings{
+        settings.user, settings.password, settings.user_agent, "stream(" + std::to_string(settings.channel) + ")"});
+    if (Failure f = connection->connect(settings.ip, settings.rtsp_port, settings.nic_dev, kExchangeTimeoutMs);
+        f != Failure::kNone)
+        return code_for_failure(f);
+    RtspReply reply;
     // Some cameras do not answer OPTIONS properly; only a refused login or a
     // broken connection ends the attempt here.
-    int status = control->request("OPTIONS", settings.url, "", reply, kExchangeTimeoutMs);
-    if (status < 0) return status;
-    if (status == 401 || status == 403) return STREAM_SESSION_ERR_AUTH;
-    std::string track_url;
-    if ((r = describe(track_url)) != 0) return r;
-    status = control->request("SETUP", track_url, kTransport, reply, kExchangeTimeoutMs);
-    if (status < 0) return status;
-    if (status != 200) return host_stream::error_for_status(status);
-    const std::string* transport = reply.header("Transport");
-    if (!transport || transport->find("interleaved=0") == std::string::npos) return STREAM_SESSION_ERR_TRANSPORT;
-    take_session(reply);
-    status = control->request("PLAY", play_url, "Range: npt=0.000-\r\n", reply, kExchangeTimeoutMs);
-    if (status < 0) return status;
-    if (status != 200) return host_stream::error_for_status(status);
-    if (!reader.preload(control->pending().data(), control->pending().size())) return STREAM_SESSION_ERR_PROTOCOL;
-    control->pending().clear();
+    if (Failure f = connection->request("OPTIONS", settings.url, "", reply, kExchangeTimeoutMs); f != Failure::kNone)
+        return code_for_failure(f);
+    int r = code_for_status(reply.status);
+    if (r == STREAM_SESSION_ERR_AUTH) return r;
+    connection->take_public(reply);
+    host_rtsp::SdpDescription sdp;
+    Stream stream;
+    if ((r = describe(sdp, stream)) != 0) return r;
+    if ((r = setup(stream)) != 0) return r;
+    play_url = stream.play_url;
+    if ((r = exchange("PLAY", play_url, "Range: npt=0.000-\r\n", reply)) != 0) return r;
     streaming = true;
     described = false;
-    last_media_ms = now_ms();
-    next_keep_alive_ms = last_media_ms + 1000LL * keep_alive_period_s();
-    next_report_ms = last_media_ms;
-    report_ssrc = static_cast<uint32_t>(last_media_ms * 2654435761u) ^ static_cast<uint32_t>(settings.channel);
+    long long now = now_us() / 1000;
+    last_media_ms = now;
+    next_keep_alive_ms = now + 1000LL * keep_alive_period_s();
+    next_report_ms = now;
+    report_ssrc = static_cast<uint32_t>(now * 2654435761u) ^ static_cast<uint32_t>(settings.channel);
     return 0;
 }
 
 void TRtpOverTcpStreamSession::Impl::close() {
-    if (control && control->fd() >= 0 && !control->session().empty() && !failed)
-        control->send_only("TEARDOWN", play_url.empty() ? settings.url : play_url);
-    control.reset();
-    reader.reset();
+    // After a failure the connection is closed or out of step: no TEARDOWN.
+    RtspReply unused;
+    if (connection && !failed) connection->teardown(play_url.empty() ? settings.url : play_url, 0, unused);
+    connection.reset();
     streaming = false;
 }
 
-// At most half the camera's session time-out, so a slow answer still comes in time.
+// The caller's period, but never longer than the camera's time-out allows.
 unsigned TRtpOverTcpStreamSession::Impl::keep_alive_period_s() const {
     unsigned period = settings.keep_alive_seconds;
-    if (session_timeout_s > 2 && period > static_cast<unsigned>(session_timeout_s / 2)) period = session_timeout_s / 2;
+    unsigned camera = static_cast<unsigned>(connection->keep_alive_interval_s());
+    if (period > camera) period = camera;
     return period < kMinKeepAliveSeconds ? kMinKeepAliveSeconds : period;
 }
 
 void TRtpOverTcpStreamSession::Impl::keep_alive(long long now) {
     if (!settings.keep_alive || now < next_keep_alive_ms) return;
+    const char* method = settings.keep_alive_get_parameter ? "GET_PARAMETER" : connection->keep_alive_method();
     // A full socket is tried again on the next read rather than waited for.
-    if (control->send_only(settings.keep_alive_get_parameter ? "GET_PARAMETER" : "OPTIONS", play_url))
+    if (connection->send_request(method, play_url) == Failure::kNone)
         next_keep_alive_ms = now + 1000LL * keep_alive_period_s();
 }
 
@@ -229,25 +236,39 @@ void TRtpOverTcpStreamSession::Impl::keep_alive(long long now) {
 // without either the camera ends the session after its time-out.
 void TRtpOverTcpStreamSession::Impl::report(long long now) {
     if (now < next_report_ms) return;
-    long long interval = 500LL * session_timeout_s;
+    long long interval = 500LL * connection->session_timeout_s();
     if (interval > kMaxReportIntervalMs) interval = kMaxReportIntervalMs;
-    if (control->send_receiver_report(kVideoRtcpChannel, report_ssrc)) next_report_ms = now + interval;
+    uint8_t packet[host_stream::ReceptionReport::kMaxReportBytes];
+    std::string cname = "nvr-" + std::to_string(settings.channel) + "@msbhost";
+    size_t n = reception.write(report_ssrc, cname, static_cast<uint64_t>(now) * 1000, packet, sizeof packet);
+    if (connection->send_frame(rtcp_channel, packet, n) == Failure::kNone) next_report_ms = now + interval;
+}
+
+// Every RTP packet of the video channel passes here, in arrival order.
+void TRtpOverTcpStreamSession::Impl::note_rtp(const host_stream::InterleavedFrame& frame,
+                                              const host_stream::RtpView& rtp, long long arrival_us) {
+    const uint8_t* s = frame.data + 8;  // parse_rtp has seen the whole fixed header
+    uint32_t ssrc = (uint32_t{s[0]} << 24) | (uint32_t{s[1]} << 16) | (uint32_t{s[2]} << 8) | s[3];
+    reception.on_rtp(ssrc, rtp.seq, rtp.timestamp, static_cast<uint64_t>(arrival_us));
+    wire_sequence_seen(settings.channel, rtp.seq);
 }
 
 int TRtpOverTcpStreamSession::Impl::read(unsigned char* buf, int len) {
     if (!streaming) return STREAM_SESSION_ERR_NOT_CONNECTED;
     if (!buf || len <= 0) return STREAM_SESSION_ERR_ARGUMENT;
-    long long now = now_ms();
+    long long arrival_us = now_us();
+    long long now = arrival_us / 1000;
     keep_alive(now);
     report(now);
     for (int i = 0; i < kMaxFramesPerRead; ++i) {
         host_stream::InterleavedFrame frame;
-        ReadStatus status = reader.next(control->fd(), frame);
-        if (int reply = reader.take_reply_status(); reply != 0 && reply != 200)
+        ReadStatus status = connection->next_frame(frame);
+        if (int reply = connection->take_late_status(); reply != 0 && reply != 200)
             log_Debug("stream(%d): keep-alive answered %d", settings.channel, reply);
         switch (status) {
             case ReadStatus::kNone:
-                if (now - last_media_ms > silence_limit_ms()) return fail(STREAM_SESSION_ERR_TIMEOUT, "no media from the camera");
+                if (now - last_media_ms > silence_limit_ms())
+                    return fail(STREAM_SESSION_ERR_TIMEOUT, "no media from the camera");
                 return 0;
             case ReadStatus::kClosed: return fail(STREAM_SESSION_ERR_CLOSED, "the camera closed the connection");
             case ReadStatus::kGarbled: return fail(STREAM_SESSION_ERR_PROTOCOL, "garbage in the media connection");
@@ -255,14 +276,16 @@ int TRtpOverTcpStreamSession::Impl::read(unsigned char* buf, int len) {
             case ReadStatus::kFrame: break;
         }
         host_stream::RtpView rtp;
-        if (frame.channel != kVideoChannel || !host_stream::parse_rtp(frame.data, frame.length, rtp)) {
-            reader.consume();  // RTCP, or a broken packet: nothing for the recorder
+        if (frame.channel == rtcp_channel)
+            reception.on_rtcp(frame.data, frame.length, static_cast<uint64_t>(arrival_us));
+        if (frame.channel != rtp_channel || !host_stream::parse_rtp(frame.data, frame.length, rtp)) {
+            connection->consume_frame();  // RTCP, or a broken packet: nothing for the recorder
             continue;
         }
         last_media_ms = now;
-        wire_sequence_seen(settings.channel, rtp.seq);
+        note_rtp(frame, rtp, arrival_us);
         int n = video.take(rtp, buf, static_cast<size_t>(len));
-        reader.consume();
+        connection->consume_frame();
         if (n == host_stream::kTooBig) {
             // The caller's buffer is the recorder's packet size: a packet beyond it is lost, not truncated.
             log_Debug("stream(%d): packet %u too big for %d bytes", settings.channel, rtp.seq, len);
@@ -320,8 +343,9 @@ int TRtpOverTcpStreamSession::CreateRtspConnection(int attempts, bool) {
         r = impl_->connect_once();
         if (r == 0) break;
         impl_->close();
-        // Wrong credentials or a missing stream do not change with a retry.
-        if (r == STREAM_SESSION_ERR_AUTH || r == STREAM_SESSION_ERR_NOT_FOUND) break;
+        // Wrong credentials, a missing stream or a mode nobody takes do not change with a retry.
+        if (r == STREAM_SESSION_ERR_AUTH || r == STREAM_SESSION_ERR_NOT_FOUND || r == STREAM_SESSION_ERR_UNSUPPORTED)
+            break;
     }
     if (r != 0) {
         log_Debug("stream(%d): no connection to %s:%d (%d)", impl_->settings.channel, impl_->settings.ip.c_str(),

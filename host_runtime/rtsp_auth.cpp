@@ -7,8 +7,20 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host_runtime/rtsp_headers.h"
+
 namespace host_rtsp {
 namespace {
+
+// "auth" wherever offered; "auth-int" only when it is all the camera takes.
+Qop pick_qop(const std::string& offered) {
+    bool auth_int = false;
+    for (const std::string& q : split_list(offered)) {
+        if (strcasecmp(q.c_str(), "auth") == 0) return Qop::kAuth;
+        if (strcasecmp(q.c_str(), "auth-int") == 0) auth_int = true;
+    }
+    return auth_int ? Qop::kAuthInt : Qop::kNone;
+}
 
 // Parameters of one challenge: key="value" or key=token, comma separated.
 void parse_params(const std::string& text, Challenge& c) {
@@ -36,7 +48,7 @@ void parse_params(const std::string& text, Challenge& c) {
         else if (strcasecmp(key.c_str(), "opaque") == 0) c.opaque = value;
         else if (strcasecmp(key.c_str(), "algorithm") == 0) c.algorithm = value;
         else if (strcasecmp(key.c_str(), "stale") == 0) c.stale = strcasecmp(value.c_str(), "true") == 0;
-        else if (strcasecmp(key.c_str(), "qop") == 0) c.qop_auth = value.find("auth") != std::string::npos;
+        else if (strcasecmp(key.c_str(), "qop") == 0) c.qop = pick_qop(value);
     }
 }
 
@@ -73,26 +85,38 @@ Challenge parse_challenges(const std::vector<const std::string*>& values) {
     return best;
 }
 
+std::string digest_response(const DigestInput& in) {
+    std::string ha1 = md5_hex(in.user + ":" + in.realm + ":" + in.password);
+    std::string a2 = in.method + ":" + in.uri;
+    if (in.qop == Qop::kAuthInt) a2 += ":" + md5_hex(in.body);
+    std::string ha2 = md5_hex(a2);
+    if (in.qop == Qop::kNone) return md5_hex(ha1 + ":" + in.nonce + ":" + ha2);
+    char nc[9];
+    std::snprintf(nc, sizeof nc, "%08x", in.nonce_count);
+    const char* qop = in.qop == Qop::kAuth ? "auth" : "auth-int";
+    return md5_hex(ha1 + ":" + in.nonce + ":" + nc + ":" + in.cnonce + ":" + qop + ":" + ha2);
+}
+
 std::string Authenticator::header(const char* method, const std::string& uri) {
     if (challenge_.scheme == Challenge::Scheme::kBasic)
         return "Authorization: Basic " + base64_encode(user_ + ":" + password_) + "\r\n";
     if (challenge_.scheme != Challenge::Scheme::kDigest) return "";
     const Challenge& c = challenge_;
-    std::string ha1 = md5_hex(user_ + ":" + c.realm + ":" + password_);
-    std::string ha2 = md5_hex(std::string(method) + ":" + uri);
+    // RTSP requests here carry no body: auth-int hashes the empty one.
+    DigestInput in{user_, password_, c.realm, c.nonce, method, uri, "", "", c.qop, 0};
     std::string out = "Authorization: Digest username=\"" + user_ + "\", realm=\"" + c.realm + "\", nonce=\"" +
                       c.nonce + "\", uri=\"" + uri + "\"";
-    if (c.qop_auth) {
+    if (c.qop != Qop::kNone) {
         unsigned char raw[8] = {0};
         RAND_bytes(raw, sizeof raw);
-        std::string cnonce = hex(raw, sizeof raw);
+        in.cnonce = hex(raw, sizeof raw);
+        in.nonce_count = ++nonce_count_;
         char nc[9];
-        std::snprintf(nc, sizeof nc, "%08x", ++nonce_count_);
-        std::string response = md5_hex(ha1 + ":" + c.nonce + ":" + nc + ":" + cnonce + ":auth:" + ha2);
-        out += ", qop=auth, nc=" + std::string(nc) + ", cnonce=\"" + cnonce + "\", response=\"" + response + "\"";
-    } else {
-        out += ", response=\"" + md5_hex(ha1 + ":" + c.nonce + ":" + ha2) + "\"";
+        std::snprintf(nc, sizeof nc, "%08x", in.nonce_count);
+        out += std::string(", qop=") + (c.qop == Qop::kAuth ? "auth" : "auth-int") + ", nc=" + nc + ", cnonce=\"" +
+               in.cnonce + "\"";
     }
+    out += ", response=\"" + digest_response(in) + "\"";
     if (!c.opaque.empty()) out += ", opaque=\"" + c.opaque + "\"";
     return out + ", algorithm=MD5\r\n";
 }

@@ -7,12 +7,25 @@
 
 namespace host_rtsp {
 
+// Quality of protection of a Digest answer (RFC 2617 section 3.2.2):
+// none (RFC 2069), "auth", or "auth-int" with the hash of the body.
+enum class Qop { kNone, kAuth, kAuthInt };
+
 struct Challenge {
     enum class Scheme { kNone, kBasic, kDigest } scheme = Scheme::kNone;
     std::string realm, nonce, opaque, algorithm;
-    bool qop_auth = false;
+    Qop qop = Qop::kNone;  // "auth" when offered, else "auth-int" when that is all
     bool stale = false;
 };
+
+// One Digest answer's inputs; the cnonce is the client's.
+struct DigestInput {
+    std::string user, password, realm, nonce, method, uri, cnonce, body;
+    Qop qop = Qop::kNone;
+    unsigned nonce_count = 0;
+};
+// The request-digest of RFC 2617 section 3.2.2.1, MD5, as 32 hex digits.
+std::string digest_response(const DigestInput& in);
 
 // Picks the strongest challenge among the WWW-Authenticate values (Digest
 // over Basic); kNone when there is none we can answer.
@@ -22,9 +35,10 @@ class Authenticator {
 public:
     Authenticator(std::string user, std::string password) : user_(std::move(user)), password_(std::move(password)) {}
     bool has_credentials() const { return !user_.empty() || !password_.empty(); }
+    // A new nonce starts counting again; the same one counts on (RFC 2617 section 3.2.2).
     void set_challenge(const Challenge& c) {
+        if (c.nonce != challenge_.nonce || c.scheme != challenge_.scheme) nonce_count_ = 0;
         challenge_ = c;
-        nonce_count_ = 0;
     }
     bool active() const { return challenge_.scheme != Challenge::Scheme::kNone; }
     // "Authorization: ...\r\n" for one request, or "" before any challenge.

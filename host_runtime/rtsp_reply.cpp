@@ -1,83 +1,46 @@
 #include "host_runtime/rtsp_reply.h"
 
-#include <poll.h>
 #include <strings.h>
-#include <sys/socket.h>
-#include <time.h>
 
-#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace host_rtsp {
 namespace {
 
-long long now_ms() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+constexpr char kVersion[] = "RTSP/";
+constexpr size_t kVersionLength = sizeof kVersion - 1;
+
+std::string trim(const char* b, const char* e) {
+    while (b < e && (*b == ' ' || *b == '\t')) ++b;
+    while (e > b && (e[-1] == ' ' || e[-1] == '\t' || e[-1] == '\r')) --e;
+    return std::string(b, e);
 }
 
-std::string trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return "";
-    size_t e = s.find_last_not_of(" \t\r");
-    return s.substr(b, e - b + 1);
-}
-
-// Reads more bytes into pending; false with the reason when none came.
-bool fill(int fd, std::string& pending, long long deadline, ReadResult& why) {
-    long long left = deadline - now_ms();
-    if (left <= 0) {
-        why = ReadResult::kTimeout;
-        return false;
+// "RTSP/1.0 200 OK": the version, one blank, three digits, then a blank or the end.
+bool parse_status_line(const char* line, size_t length, int& status) {
+    if (length < kVersionLength || std::memcmp(line, kVersion, kVersionLength) != 0) return false;
+    const char* sp = static_cast<const char*>(std::memchr(line, ' ', length));
+    if (!sp || sp + 4 > line + length) return false;
+    int code = 0;
+    for (int i = 1; i <= 3; ++i) {
+        if (sp[i] < '0' || sp[i] > '9') return false;
+        code = code * 10 + (sp[i] - '0');
     }
-    pollfd p{fd, POLLIN, 0};
-    int ready = ::poll(&p, 1, static_cast<int>(left));
-    if (ready == 0) {
-        why = ReadResult::kTimeout;
-        return false;
-    }
-    if (ready < 0) {
-        why = errno == EINTR ? ReadResult::kTimeout : ReadResult::kClosed;
-        return false;
-    }
-    char chunk[4096];
-    ssize_t n = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
-    if (n <= 0) {
-        if (n < 0 && (errno == EAGAIN || errno == EINTR)) return true;
-        why = ReadResult::kClosed;
-        return false;
-    }
-    pending.append(chunk, static_cast<size_t>(n));
+    if (sp + 4 < line + length && sp[4] != ' ' && sp[4] != '\r') return false;
+    if (code < 100 || code > 599) return false;
+    status = code;
     return true;
 }
 
-// Takes one line (without CR LF) off the front of pending.
-ReadResult take_line(int fd, std::string& pending, long long deadline, std::string& line) {
-    for (;;) {
-        size_t lf = pending.find('\n');
-        if (lf != std::string::npos) {
-            if (lf > kMaxLineBytes) return ReadResult::kTooLong;
-            line.assign(pending, 0, lf);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            pending.erase(0, lf + 1);
-            return ReadResult::kOk;
-        }
-        if (pending.size() > kMaxLineBytes) return ReadResult::kTooLong;
-        ReadResult why = ReadResult::kOk;
-        if (!fill(fd, pending, deadline, why)) return why;
+bool parse_length(const std::string& text, size_t& out) {
+    if (text.empty() || text.size() > 9) return false;
+    size_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + static_cast<size_t>(c - '0');
     }
-}
-
-bool parse_status_line(const std::string& line, int& status) {
-    // "RTSP/1.0 200 OK"
-    if (line.compare(0, 5, "RTSP/") != 0) return false;
-    size_t sp = line.find(' ');
-    if (sp == std::string::npos || sp + 4 > line.size()) return false;
-    char* end = nullptr;
-    long code = std::strtol(line.c_str() + sp + 1, &end, 10);
-    if (end != line.c_str() + sp + 4 || code < 100 || code > 599) return false;
-    status = static_cast<int>(code);
+    out = v;
     return true;
 }
 
@@ -89,51 +52,92 @@ const std::string* RtspReply::header(const char* name) const {
     return nullptr;
 }
 
-ReadResult read_reply(int fd, std::string& pending, int timeout_ms, RtspReply& reply) {
-    long long deadline = now_ms() + timeout_ms;
-    reply = RtspReply();
-    std::string line;
-    // Tolerate blank lines between replies (RFC 2326 section 15.1).
-    for (int blank = 0;; ++blank) {
-        ReadResult r = take_line(fd, pending, deadline, line);
-        if (r != ReadResult::kOk) return r;
-        if (!line.empty()) break;
-        if (blank > 4) return ReadResult::kGarbled;
+std::vector<const std::string*> RtspReply::all(const char* name) const {
+    std::vector<const std::string*> out;
+    for (const auto& h : headers)
+        if (strcasecmp(h.first.c_str(), name) == 0) out.push_back(&h.second);
+    return out;
+}
+
+long RtspReply::cseq() const {
+    const std::string* s = header("CSeq");
+    if (!s || s->empty() || s->size() > 9) return -1;
+    char* end = nullptr;
+    long v = std::strtol(s->c_str(), &end, 10);
+    return *end == '\0' && v >= 0 ? v : -1;
+}
+
+bool may_begin_reply(const uint8_t* data, size_t length) {
+    const char* p = reinterpret_cast<const char*>(data);
+    size_t at = 0;
+    for (size_t blank = 0; at < length && blank <= kMaxLeadingBlankLines; ++blank) {
+        if (p[at] == '\n') { ++at; continue; }
+        if (p[at] == '\r') {
+            if (at + 1 < length && p[at + 1] != '\n') return false;
+            at += 2;
+            continue;
+        }
+        break;
     }
-    if (!parse_status_line(line, reply.status)) return ReadResult::kGarbled;
+    if (at >= length) return true;
+    size_t n = length - at < kVersionLength ? length - at : kVersionLength;
+    return std::memcmp(p + at, kVersion, n) == 0;
+}
+
+ReplyParse parse_reply(const uint8_t* data, size_t length, RtspReply& reply, size_t& consumed) {
+    const char* p = reinterpret_cast<const char*>(data);
+    const char* end = p + length;
+    reply = RtspReply();
+    const char* at = p;
+    size_t blank = 0;
+    bool status_seen = false;
     for (;;) {
-        ReadResult r = take_line(fd, pending, deadline, line);
-        if (r != ReadResult::kOk) return r;
-        if (line.empty()) break;
-        if (reply.headers.size() >= kMaxHeaderCount) return ReadResult::kTooLong;
-        size_t colon = line.find(':');
-        if (colon == std::string::npos || colon == 0) return ReadResult::kGarbled;
-        reply.headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+        const char* lf = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+        size_t line_length = static_cast<size_t>((lf ? lf : end) - at);
+        if (line_length > kMaxLineBytes) return ReplyParse::kTooLong;
+        if (static_cast<size_t>((lf ? lf : end) - p) > kMaxHeadBytes + kMaxLeadingBlankLines * 2)
+            return ReplyParse::kTooLong;
+        if (!lf) return may_begin_reply(data, length) || status_seen ? ReplyParse::kNeedMore : ReplyParse::kGarbled;
+        const char* line_end = lf > at && lf[-1] == '\r' ? lf - 1 : lf;
+        const char* next = lf + 1;
+        if (!status_seen) {
+            if (line_end == at) {
+                if (++blank > kMaxLeadingBlankLines) return ReplyParse::kGarbled;
+                at = next;
+                continue;
+            }
+            if (!parse_status_line(at, static_cast<size_t>(line_end - at), reply.status)) return ReplyParse::kGarbled;
+            status_seen = true;
+            at = next;
+            continue;
+        }
+        if (line_end == at) {
+            at = next;
+            break;
+        }
+        if (reply.headers.size() >= kMaxHeaderCount) return ReplyParse::kTooLong;
+        const char* colon = static_cast<const char*>(std::memchr(at, ':', static_cast<size_t>(line_end - at)));
+        if (!colon || colon == at) return ReplyParse::kGarbled;
+        reply.headers.emplace_back(trim(at, colon), trim(colon + 1, line_end));
+        at = next;
     }
     size_t body_length = 0;
     if (const std::string* cl = reply.header("Content-Length")) {
-        char* end = nullptr;
-        unsigned long long v = std::strtoull(cl->c_str(), &end, 10);
-        if (end == cl->c_str() || *end != '\0') return ReadResult::kGarbled;
-        if (v > kMaxBodyBytes) return ReadResult::kTooLong;
-        body_length = static_cast<size_t>(v);
+        if (!parse_length(*cl, body_length)) return cl->size() > 9 ? ReplyParse::kTooLong : ReplyParse::kGarbled;
+        if (body_length > kMaxBodyBytes) return ReplyParse::kTooLong;
     }
-    while (pending.size() < body_length) {
-        ReadResult why = ReadResult::kOk;
-        if (!fill(fd, pending, deadline, why)) return why;
-    }
-    reply.body.assign(pending, 0, body_length);
-    pending.erase(0, body_length);
-    return ReadResult::kOk;
+    if (static_cast<size_t>(end - at) < body_length) return ReplyParse::kNeedMore;
+    reply.body.assign(at, body_length);
+    consumed = static_cast<size_t>(at - p) + body_length;
+    return ReplyParse::kReply;
 }
 
-const char* read_result_text(ReadResult r) {
+const char* reply_parse_text(ReplyParse r) {
     switch (r) {
-        case ReadResult::kOk: return "ok";
-        case ReadResult::kTimeout: return "timed out";
-        case ReadResult::kClosed: return "connection closed";
-        case ReadResult::kTooLong: return "reply over limits";
-        case ReadResult::kGarbled: return "garbled reply";
+        case ReplyParse::kReply: return "ok";
+        case ReplyParse::kNeedMore: return "reply incomplete";
+        case ReplyParse::kTooLong: return "reply over limits";
+        case ReplyParse::kGarbled: return "garbled reply";
     }
     return "?";
 }

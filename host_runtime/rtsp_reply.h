@@ -1,7 +1,10 @@
-// Reading one RTSP reply (RFC 2326 section 7) from a socket, within hard
-// limits, since every byte comes from the camera.
+// One RTSP reply (RFC 2326 section 7) parsed from bytes already received,
+// within hard limits, since every byte comes from the camera. The bytes may
+// come from an exchange or from between interleaved frames: both read here.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,7 +13,9 @@ namespace host_rtsp {
 
 constexpr size_t kMaxLineBytes = 2048;       // status line or one header line
 constexpr size_t kMaxHeaderCount = 64;
+constexpr size_t kMaxHeadBytes = 8192;       // status line and all headers
 constexpr size_t kMaxBodyBytes = 64 * 1024;  // an SDP is a few hundred bytes
+constexpr size_t kMaxLeadingBlankLines = 4;  // tolerated before a status line (RFC 2326 section 15.1)
 
 struct RtspReply {
     int status = 0;
@@ -18,14 +23,26 @@ struct RtspReply {
     std::string body;
     // The value of the first header of that name (any case), or null.
     const std::string* header(const char* name) const;
+    // Every value of the headers of that name, in order.
+    std::vector<const std::string*> all(const char* name) const;
+    // CSeq as a number; -1 when absent or unreadable.
+    long cseq() const;
 };
 
-enum class ReadResult { kOk, kTimeout, kClosed, kTooLong, kGarbled };
+enum class ReplyParse {
+    kReply,     // reply filled, consumed says how many bytes it took
+    kNeedMore,  // a valid beginning: wait for more bytes
+    kGarbled,   // no RTSP reply
+    kTooLong    // beyond the limits above
+};
 
-// Reads from fd until a whole reply is in, or until timeout_ms has passed
-// in all. pending holds bytes read beyond a reply, for the next call.
-ReadResult read_reply(int fd, std::string& pending, int timeout_ms, RtspReply& reply);
+// Parses the reply at the front of [data, data + length).
+ReplyParse parse_reply(const uint8_t* data, size_t length, RtspReply& reply, size_t& consumed);
 
-const char* read_result_text(ReadResult r);
+// True when the bytes can be the start of a reply (a status line or the
+// blank lines tolerated before one); false for anything else.
+bool may_begin_reply(const uint8_t* data, size_t length);
+
+const char* reply_parse_text(ReplyParse r);
 
 }  // namespace host_rtsp

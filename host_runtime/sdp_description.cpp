@@ -54,7 +54,12 @@ bool parse_sdp(const std::string& text, SdpDescription& out) {
             long pt = std::strtol(value.c_str() + 7, &end, 10);
             if (pt == current->payload_type && end && *end == ' ') {
                 std::string enc = end + 1;
-                current->encoding = enc.substr(0, enc.find('/'));
+                size_t slash = enc.find('/');
+                current->encoding = enc.substr(0, slash);
+                if (slash != std::string::npos) {
+                    long rate = std::strtol(enc.c_str() + slash + 1, nullptr, 10);
+                    current->clock_rate = rate > 0 && rate <= 1000000 ? static_cast<int>(rate) : 0;
+                }
             }
         } else if (current && value.compare(0, 5, "fmtp:") == 0) {
             char* end = nullptr;

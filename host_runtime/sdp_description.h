@@ -13,6 +13,7 @@ struct SdpMedia {
     std::string type;       // "video", "audio", ...
     int payload_type = -1;  // first format of the m= line
     std::string encoding;   // from a=rtpmap, e.g. "H264", "MP4V-ES"
+    int clock_rate = 0;     // from a=rtpmap, 0 when not given
     std::string control;    // a=control, as written
     std::string fmtp;       // parameters of a=fmtp for payload_type
     // One parameter of fmtp ("sprop-parameter-sets"), or "".

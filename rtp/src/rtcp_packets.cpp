@@ -43,7 +43,7 @@ bool RtcpWriter::receiver_report(uint32_t own_ssrc, const SourceState::Report* b
         put8(static_cast<uint8_t>(r.lost_total >> 16));
         put16(static_cast<uint16_t>(r.lost_total));
         put32(r.extended_max);
-        put32(0);  // jitter: the sender's clock rate is not known to the session
+        put32(r.jitter);
         put32(r.lsr);
         put32(r.dlsr_units);
     }

@@ -69,7 +69,22 @@ void SessionState::free_discarded(SourceState& source) {
     source.discarded().clear();
 }
 
-void SessionState::accept_packet(int slot) {
+namespace {
+
+// The RTP clock of a payload type (RFC 3551 section 6): the session is told
+// no rate, and the video it receives uses dynamic types at 90 kHz.
+uint32_t clock_rate_for(uint8_t payload_type) {
+    switch (payload_type) {
+        case 6: return 16000;
+        case 10: case 11: return 44100;
+        case 14: return 90000;
+        default: return payload_type < 24 ? 8000 : 90000;
+    }
+}
+
+}  // namespace
+
+void SessionState::accept_packet(int slot, uint64_t arrival_us) {
     RTPPacket& p = pool.slot(slot).packet;
     if (!params.AcceptOwnPackets() && p.GetSSRC() == own_ssrc) {
         pool.give(slot);
@@ -88,6 +103,7 @@ void SessionState::accept_packet(int slot) {
         return;
     }
     p.SetExtendedSequenceNumber(ext);
+    source->note_arrival(p.GetTimestamp(), arrival_us, clock_rate_for(p.GetPayloadType()));
     int evicted = source->enqueue(slot, ext);
     if (evicted >= 0) pool.give(evicted);
     received_since_report = true;
@@ -95,6 +111,7 @@ void SessionState::accept_packet(int slot) {
 
 int SessionState::receive_rtp() {
     int taken = 0;
+    uint64_t arrival_us = now_microseconds();  // one time for a batch: they were all waiting
     for (;;) {
         int want = pool.free_count() < kReceiveBatch ? pool.free_count() : kReceiveBatch;
         if (want == 0) return taken;  // the rest waits in the kernel until drained
@@ -120,7 +137,7 @@ int SessionState::receive_rtp() {
                 pool.give(slot);
                 continue;
             }
-            accept_packet(slot);
+            accept_packet(slot, arrival_us);
         }
         taken += got;
         if (got < want) return taken;

@@ -50,7 +50,7 @@ struct SessionState {
 
     int receive_rtp();
     void receive_rtcp(uint64_t now_us);
-    void accept_packet(int slot);
+    void accept_packet(int slot, uint64_t arrival_us);
     SourceState* source_for(uint32_t ssrc, uint16_t seq);
     void send_compound(bool with_bye, const void* reason, size_t reason_length);
     void free_discarded(SourceState& source);

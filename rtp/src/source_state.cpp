@@ -28,6 +28,7 @@ void SourceState::release() {
     validated_ = false;
     lsr_ = 0;
     lsr_arrival_us_ = 0;
+    jitter_.reset();
     queue_.clear();
     discarded_.clear();
 }
@@ -156,6 +157,7 @@ SourceState::Report SourceState::report(uint64_t now_us) {
     received_prior_ = received_;
     if (expected_interval > received_interval && expected_interval > 0)
         r.fraction_lost = static_cast<uint8_t>(((expected_interval - received_interval) << 8) / expected_interval);
+    r.jitter = jitter_.value();
     r.lsr = lsr_;
     // Delay since the last sender report, in 1/65536 s.
     r.dlsr_units = lsr_arrival_us_ ? static_cast<uint32_t>(((now_us - lsr_arrival_us_) << 16) / 1000000) : 0;

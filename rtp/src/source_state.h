@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "interarrival_jitter.h"
+
 namespace jrtplib::internal {
 
 // Packets queued per source: one poll's worth, as the pool bounds it anyway.
@@ -45,8 +47,14 @@ public:
     int dequeue();
     std::vector<int> drain();
 
+    // Interarrival jitter (RFC 3550 appendix A.8) of one kept packet; the
+    // arrival on a steady clock, clock_rate the media's RTP clock.
+    void note_arrival(uint32_t timestamp, uint64_t arrival_us, uint32_t clock_rate) {
+        jitter_.on_packet(timestamp, arrival_us, clock_rate);
+    }
+
     struct Report {
-        uint32_t ssrc, extended_max, lost_total, lsr, dlsr_units;
+        uint32_t ssrc, extended_max, lost_total, jitter, lsr, dlsr_units;
         uint8_t fraction_lost;
     };
     // Fills one report block (RFC 3550 section 6.4.1) and starts a new interval.
@@ -80,6 +88,7 @@ private:
     bool window_empty_ = true;
     uint32_t lsr_ = 0;
     uint64_t lsr_arrival_us_ = 0;
+    rtp_shared::InterarrivalJitter jitter_;
     std::vector<Queued> queue_;
     std::vector<int> discarded_;
 };

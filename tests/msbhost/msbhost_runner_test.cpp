@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/rtp_over_tcp_stream_session.h"
 #include "tests/msbhost/runner_process.h"
 #include "tests/support/camsim_process.h"
 #include "tests/support/temp_dir.h"
@@ -232,7 +233,8 @@ TEST_F(Runner, ModelsOfTheHostStreamSessionReportItsAnswerAsAnError) {
     RunResult r = run_msbhost({"record", "--config", write_config(camsim, kRecordPortBase + 1400), "--model", "3",
                                "--channel", "2", "--seconds", "2", "--out", dir_.file("never.264")});
     EXPECT_EQ(r.exit_code, 1) << r.err;
-    EXPECT_EQ(json_text(r.last_line(), "error"), "opening stream 1 failed: the driver answered -4");
+    EXPECT_EQ(json_text(r.last_line(), "error"),
+              "opening stream 1 failed: the driver answered " + std::to_string(STREAM_SESSION_ERR_NOT_FOUND));
     EXPECT_EQ(r.last_line().find("\"frames\""), std::string::npos) << "no figures for a stream that never ran";
 }
 

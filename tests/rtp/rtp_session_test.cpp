@@ -254,6 +254,9 @@ TEST(Rtcp, ReceiverReportsTheCameraThenSaysBye) {
     EXPECT_EQ(reported, kCamera);
     uint32_t highest = (uint32_t{report[16]} << 24) | (uint32_t{report[17]} << 16) | (uint32_t{report[18]} << 8) | report[19];
     EXPECT_EQ(highest, 109u);
+    // Time stamps 1 ms apart that all arrive at once: the jitter is no longer 0.
+    uint32_t jitter = (uint32_t{report[20]} << 24) | (uint32_t{report[21]} << 16) | (uint32_t{report[22]} << 8) | report[23];
+    EXPECT_GT(jitter, 0u);
 
     r->session.BYEDestroy(RTPTime(1, 0), "bye", 3);
     std::vector<uint8_t> bye = camera_rtcp.receive(1000);

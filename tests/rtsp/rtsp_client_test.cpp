@@ -18,6 +18,7 @@
 
 #include "host/rtsp_session.h"
 #include "tests/rtsp/camera_fixture.h"
+#include "tests/stream_session/scripted_camera.h"
 
 namespace {
 
@@ -183,9 +184,65 @@ TEST(KeepAlive, HoldsTheSessionPastItsTimeOut) {
     int error = 0;
     ASSERT_EQ(run_exchange(*s, 24040, error), kNone);
     std::this_thread::sleep_for(std::chrono::milliseconds(3500));
-    EXPECT_GE(camera.count("OPTIONS "), 3) << "the first OPTIONS and at least two keep-alives";
+    EXPECT_EQ(camera.count("OPTIONS "), 1);
+    EXPECT_GE(camera.count("GET_PARAMETER "), 2) << "keep-alives by what the camera's Public lists";
     EXPECT_EQ(camera.count("SESSION TIMEOUT"), 0);
     EXPECT_EQ(s->teardown(), 0);
+}
+
+// The camera habits that both faces meet on the one connection class, seen
+// from the driver's face: a stale reply ahead of PLAY's, media on the RTSP
+// connection although RTP goes over UDP, a login offering only auth-int.
+TEST(ScriptedCamera, HabitsOfTheDriversFace) {
+    struct Case {
+        const char* name;
+        bool stale_reply;
+        int media_ahead;
+        const char* challenge;
+        const char* qop;  // that the camera saw, "" no login
+    } cases[] = {
+        {"stale_cseq_before_play", true, 0, "", ""},
+        {"media_before_play", false, 3, "", ""},
+        {"digest_only_auth_int", false, 0, "qop=\"auth-int\"", "auth-int"},
+    };
+    for (const Case& c : cases) {
+        sstest::Script script;
+        script.transport = "RTP/AVP;unicast;client_port=16004-16005;server_port=6970-6971";
+        script.stale_reply_before_play = c.stale_reply;
+        script.media_before_play_reply = c.media_ahead;
+        script.challenge = c.challenge;
+        sstest::ScriptedCamera camera(script);
+        auto s = open_session(camera.port(), *c.qop ? sstest::ScriptedCamera::kUser : "",
+                              *c.qop ? sstest::ScriptedCamera::kPassword : "", 1);
+        int error = 0;
+        EXPECT_EQ(run_exchange(*s, 16004, error), kNone) << c.name << ": " << std::strerror(error);
+        EXPECT_EQ(s->getServerPort(), 6970) << c.name;
+        EXPECT_EQ(s->teardown(), 0) << c.name << ": the media ahead of PLAY's reply is not taken for a reply";
+        int plays = 0;
+        for (const sstest::SeenRequest& r : camera.requests()) {
+            plays += r.text.rfind("PLAY ", 0) == 0 ? 1 : 0;
+            size_t at = r.text.find("Authorization: ");
+            if (*c.qop && r.text.rfind("OPTIONS", 0) != 0) {
+                EXPECT_NE(at, std::string::npos) << c.name << ": " << r.text;
+            }
+            if (at != std::string::npos) {
+                EXPECT_EQ(sstest::auth_param(r.text.substr(at, r.text.find("\r\n", at) - at), "qop"), c.qop) << c.name;
+            }
+        }
+        EXPECT_EQ(plays, 1) << c.name;
+        EXPECT_EQ(camera.refused_logins(), 0) << c.name;
+    }
+}
+
+TEST(ScriptedCamera, InterleavedPacketizationIsRefusedBeforeSetup) {
+    sstest::Script script;
+    script.fmtp = "packetization-mode=2;sprop-parameter-sets=Z0IAHpWoLQSZ,aM48gA==";
+    sstest::ScriptedCamera camera(script);
+    auto s = open_session(camera.port(), "", "", 1);
+    int error = 0;
+    EXPECT_EQ(run_exchange(*s, 16008, error), kSetup);
+    EXPECT_EQ(error, ENOTSUP);
+    for (const sstest::SeenRequest& r : camera.requests()) EXPECT_NE(r.text.rfind("SETUP", 0), 0u) << r.text;
 }
 
 }  // namespace

@@ -1,28 +1,27 @@
-// The RTSP client's parsers on their own: reply limits fed through a socket
-// pair, and session descriptions from fixture files of camera habits.
+// The RTSP client's parsers on their own: replies and their limits as
+// bytes, and session descriptions from fixture files of camera habits.
 #include <gtest/gtest.h>
 
 #include <ostream>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include "host_runtime/rtsp_auth.h"  // base64_decode
+#include "host_runtime/interleaved_reader.h"
+#include "host_runtime/rtsp_auth.h"
+#include "host_runtime/rtsp_headers.h"
 #include "host_runtime/rtsp_reply.h"
 #include "host_runtime/sdp_description.h"
 
 namespace {
 
-using host_rtsp::ReadResult;
+using host_rtsp::ReplyParse;
 
 struct ReplyCase {
     const char* name;
     std::string bytes;
-    bool close_after;  // the camera closes its end after sending
-    ReadResult expected;
+    ReplyParse expected;
+    size_t consumed;  // of a whole reply
 };
 
 // Test output names a case by its name.
@@ -34,55 +33,153 @@ std::string headers(int count) {
     return s;
 }
 
+const std::string kTwoReplies = "RTSP/1.0 200 OK\r\nCSeq: 1\r\n\r\nRTSP/1.0 401 Unauthorized\r\nCSeq: 2\r\n\r\n";
+
 const ReplyCase kReplies[] = {
-    {"whole_reply_with_body", "RTSP/1.0 200 OK\r\nCSeq: 1\r\nContent-Length: 4\r\n\r\nv=0\n", false, ReadResult::kOk},
-    {"blank_lines_before_the_status", "\r\n\r\nRTSP/1.0 200 OK\r\nCSeq: 1\r\n\r\n", false, ReadResult::kOk},
-    {"line_over_the_limit", "RTSP/1.0 200 OK\r\nX: " + std::string(3000, 'a') + "\r\n\r\n", false,
-     ReadResult::kTooLong},
-    {"too_many_headers", "RTSP/1.0 200 OK\r\n" + headers(65) + "\r\n", false, ReadResult::kTooLong},
-    {"content_length_over_the_limit", "RTSP/1.0 200 OK\r\nContent-Length: 70000\r\n\r\n", false,
-     ReadResult::kTooLong},
-    {"content_length_not_a_number", "RTSP/1.0 200 OK\r\nContent-Length: 12abc\r\n\r\n", false,
-     ReadResult::kGarbled},
-    {"http_status_line", "HTTP/1.1 200 OK\r\n\r\n", false, ReadResult::kGarbled},
-    {"header_without_colon", "RTSP/1.0 200 OK\r\nnonsense\r\n\r\n", false, ReadResult::kGarbled},
-    {"closed_in_the_body", "RTSP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nshort", true, ReadResult::kClosed},
-    {"never_finished", "RTSP/1.0 200 OK\r\nCSeq: 1\r\n", false, ReadResult::kTimeout},
+    {"whole_reply_with_body", "RTSP/1.0 200 OK\r\nCSeq: 1\r\nContent-Length: 4\r\n\r\nv=0\n", ReplyParse::kReply, 51},
+    {"blank_lines_before_the_status", "\r\n\r\nRTSP/1.0 200 OK\r\nCSeq: 1\r\n\r\n", ReplyParse::kReply, 32},
+    {"bare_line_feeds", "RTSP/1.0 200 OK\nCSeq: 1\n\n", ReplyParse::kReply, 25},
+    {"first_of_two_replies", kTwoReplies, ReplyParse::kReply, 28},
+    {"line_over_the_limit", "RTSP/1.0 200 OK\r\nX: " + std::string(3000, 'a') + "\r\n\r\n", ReplyParse::kTooLong, 0},
+    {"too_many_headers", "RTSP/1.0 200 OK\r\n" + headers(65) + "\r\n", ReplyParse::kTooLong, 0},
+    {"content_length_over_the_limit", "RTSP/1.0 200 OK\r\nContent-Length: 70000\r\n\r\n", ReplyParse::kTooLong, 0},
+    {"content_length_not_a_number", "RTSP/1.0 200 OK\r\nContent-Length: 12abc\r\n\r\n", ReplyParse::kGarbled, 0},
+    {"http_status_line", "HTTP/1.1 200 OK\r\n\r\n", ReplyParse::kGarbled, 0},
+    {"status_not_three_digits", "RTSP/1.0 20 OK\r\n\r\n", ReplyParse::kGarbled, 0},
+    {"header_without_colon", "RTSP/1.0 200 OK\r\nnonsense\r\n\r\n", ReplyParse::kGarbled, 0},
+    {"body_still_coming", "RTSP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nshort", ReplyParse::kNeedMore, 0},
+    {"head_still_coming", "RTSP/1.0 200 OK\r\nCSeq: 1\r\n", ReplyParse::kNeedMore, 0},
+    {"status_line_still_coming", "RTS", ReplyParse::kNeedMore, 0},
 };
 
 class ReplyLimits : public ::testing::TestWithParam<ReplyCase> {};
 
-TEST_P(ReplyLimits, ReadReplyAnswers) {
-    int fds[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-    const std::string& bytes = GetParam().bytes;
-    ASSERT_EQ(write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    if (GetParam().close_after) close(fds[1]);
-    std::string pending;
+TEST_P(ReplyLimits, ParseReplyAnswers) {
+    const ReplyCase& c = GetParam();
     host_rtsp::RtspReply reply;
-    EXPECT_EQ(host_rtsp::read_reply(fds[0], pending, 200, reply), GetParam().expected);
-    close(fds[0]);
-    if (!GetParam().close_after) close(fds[1]);
+    size_t consumed = 0;
+    EXPECT_EQ(host_rtsp::parse_reply(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), reply, consumed),
+              c.expected);
+    if (c.expected == ReplyParse::kReply) {
+        EXPECT_EQ(consumed, c.consumed);
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.cseq(), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, ReplyLimits, ::testing::ValuesIn(kReplies),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ReplyReader, KeepsBytesOfTheNextReply) {
-    int fds[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-    std::string two = "RTSP/1.0 200 OK\r\nCSeq: 1\r\n\r\nRTSP/1.0 401 Unauthorized\r\nCSeq: 2\r\n\r\n";
-    ASSERT_EQ(write(fds[1], two.data(), two.size()), static_cast<ssize_t>(two.size()));
-    std::string pending;
-    host_rtsp::RtspReply reply;
-    ASSERT_EQ(host_rtsp::read_reply(fds[0], pending, 200, reply), ReadResult::kOk);
-    EXPECT_EQ(reply.status, 200);
-    ASSERT_EQ(host_rtsp::read_reply(fds[0], pending, 200, reply), ReadResult::kOk);
-    EXPECT_EQ(reply.status, 401);
-    ASSERT_NE(reply.header("cseq"), nullptr) << "header names match in any case";
-    EXPECT_EQ(*reply.header("cseq"), "2");
-    close(fds[0]);
-    close(fds[1]);
+// Media a camera sent ahead of a reply stays, in order, in front of the
+// reply's place; the reply is taken from behind it.
+TEST(ReplySearch, FindsTheReplyBehindInterleavedFrames) {
+    const std::string frame1 = std::string("$\x00\x00\x02", 4) + "ab", frame2 = std::string("$\x01\x00\x01", 4) + "c";
+    const std::string reply = "RTSP/1.0 200 OK\r\nCSeq: 4\r\n\r\n";
+    host_stream::InterleavedReader reader;
+    std::string bytes = frame1 + reply + frame2;
+    ASSERT_TRUE(reader.preload(bytes.data(), bytes.size()));
+    host_rtsp::RtspReply got;
+    ASSERT_EQ(reader.find_reply(got, true), ReplyParse::kReply);
+    EXPECT_EQ(got.cseq(), 4);
+    EXPECT_EQ(reader.find_reply(got, true), ReplyParse::kNeedMore) << "taken once";
+    host_stream::InterleavedFrame f;
+    std::string order;
+    while (reader.next(-1, f) == host_stream::ReadStatus::kFrame) {
+        order += std::string(reinterpret_cast<const char*>(f.data), f.length);
+        reader.consume();
+    }
+    EXPECT_EQ(order, "abc");
+
+    ASSERT_TRUE(reader.preload(bytes.data(), bytes.size()));
+    ASSERT_EQ(reader.find_reply(got, false), ReplyParse::kReply);
+    ASSERT_EQ(reader.next(-1, f), host_stream::ReadStatus::kFrame) << "frames behind the reply stay";
+    EXPECT_EQ(f.channel, 1) << "without keeping media, the frames before it go";
+
+    std::string cut = frame1 + frame2.substr(0, 3);
+    ASSERT_TRUE(reader.preload(cut.data(), cut.size()));
+    EXPECT_EQ(reader.find_reply(got, true), ReplyParse::kNeedMore) << "the reply comes behind the unfinished frame";
+}
+
+TEST(Headers, SessionTransportAndPublic) {
+    struct SessionCase {
+        const char* value;
+        const char* id;
+        int timeout;
+    } sessions[] = {
+        {"1234", "1234", 0},
+        {"1234;timeout=10", "1234", 10},
+        {"AbC9 ; timeout = 30", "AbC9", 0},  // blanks inside the parameter: unreadable, the default holds
+        {"77;timeout=0", "77", 0},
+        {"77;timeout=99999", "77", 0},
+        {"abc;Timeout=45;x=1", "abc", 45},
+    };
+    for (const SessionCase& c : sessions) {
+        host_rtsp::SessionHeader h;
+        ASSERT_TRUE(host_rtsp::parse_session_header(c.value, h)) << c.value;
+        EXPECT_EQ(h.id, c.id) << c.value;
+        EXPECT_EQ(h.timeout_s, c.timeout) << c.value;
+    }
+    host_rtsp::SessionHeader none;
+    EXPECT_FALSE(host_rtsp::parse_session_header(" ; timeout=5", none));
+
+    struct TransportCase {
+        const char* value;
+        bool tcp;
+        int rtp, rtcp, server_port;
+    } transports[] = {
+        {"RTP/AVP/TCP;unicast;interleaved=0-1", true, 0, 1, -1},
+        {"RTP/AVP/TCP;unicast;interleaved=2-3;ssrc=1234ABCD;mode=\"PLAY\"", true, 2, 3, -1},
+        {"RTP/AVP/TCP;interleaved=4", true, 4, 5, -1},
+        {"RTP/AVP/TCP;unicast;interleaved=256-257", true, -1, -1, -1},
+        {"RTP/AVP/TCP;unicast;interleaved=x", true, -1, -1, -1},
+        {"RTP/AVP;unicast;client_port=16000-16001;server_port=6970-6971", false, -1, -1, 6970},
+        {"RTP/AVP;unicast;server_port=0-1", false, -1, -1, -1},
+        {"RTP/AVP/TCP;interleaved=6-7,RTP/AVP;server_port=9000", true, 6, 7, -1},  // the first of a list counts
+    };
+    for (const TransportCase& c : transports) {
+        host_rtsp::TransportHeader t = host_rtsp::parse_transport_header(c.value);
+        EXPECT_EQ(t.tcp, c.tcp) << c.value;
+        EXPECT_EQ(t.interleaved_rtp, c.rtp) << c.value;
+        EXPECT_EQ(t.interleaved_rtcp, c.rtcp) << c.value;
+        EXPECT_EQ(t.server_port, c.server_port) << c.value;
+    }
+    EXPECT_TRUE(host_rtsp::lists_method("OPTIONS, DESCRIBE,GET_PARAMETER", "GET_PARAMETER"));
+    EXPECT_FALSE(host_rtsp::lists_method("OPTIONS, SET_PARAMETER, GET_PARAMETERS", "GET_PARAMETER"));
+}
+
+// RFC 2617 section 3.5, the example exchange.
+TEST(Digest, TheRfcExample) {
+    host_rtsp::DigestInput in{"Mufasa", "Circle Of Life", "testrealm@host.com", "dcd98b7102dd2f0e8b11d0f600bfb0c093",
+                              "GET", "/dir/index.html", "0a4f113b", "", host_rtsp::Qop::kAuth, 1};
+    EXPECT_EQ(host_rtsp::digest_response(in), "6629fae49393a05397450978507c4ef1");
+}
+
+TEST(Digest, ChallengesPickWhatCanBeAnswered) {
+    struct Case {
+        const char* challenge;
+        host_rtsp::Challenge::Scheme scheme;
+        host_rtsp::Qop qop;
+        bool stale;
+    } cases[] = {
+        {"Digest realm=\"r\", nonce=\"n\", qop=\"auth,auth-int\"", host_rtsp::Challenge::Scheme::kDigest,
+         host_rtsp::Qop::kAuth, false},
+        {"Digest realm=\"r\", nonce=\"n\", qop=\"auth-int\"", host_rtsp::Challenge::Scheme::kDigest,
+         host_rtsp::Qop::kAuthInt, false},
+        {"Digest realm=\"r\", nonce=\"n\", qop=\"auth-conf\"", host_rtsp::Challenge::Scheme::kDigest,
+         host_rtsp::Qop::kNone, false},
+        {"Digest realm=\"r\", nonce=\"n\", stale=TRUE", host_rtsp::Challenge::Scheme::kDigest, host_rtsp::Qop::kNone,
+         true},
+        {"Digest realm=\"r\", nonce=\"n\", algorithm=SHA-256", host_rtsp::Challenge::Scheme::kNone,
+         host_rtsp::Qop::kNone, false},
+        {"Basic realm=\"r\"", host_rtsp::Challenge::Scheme::kBasic, host_rtsp::Qop::kNone, false},
+    };
+    for (const Case& c : cases) {
+        std::string value = c.challenge;
+        host_rtsp::Challenge got = host_rtsp::parse_challenges({&value});
+        EXPECT_EQ(got.scheme, c.scheme) << c.challenge;
+        EXPECT_EQ(got.qop, c.qop) << c.challenge;
+        EXPECT_EQ(got.stale, c.stale) << c.challenge;
+    }
 }
 
 std::string fixture(const std::string& name) {

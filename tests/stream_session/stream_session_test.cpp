@@ -279,7 +279,8 @@ TEST_P(SessionKeepAlive, OnlyWhenAskedFor) {
 
 INSTANTIATE_TEST_SUITE_P(KeepAlive, SessionKeepAlive,
                          ::testing::Values(KeepAliveCase{"off", false, false, "OPTIONS", 0},
-                                           KeepAliveCase{"options", true, false, "OPTIONS", 2},
+                                           // camsim's Public lists GET_PARAMETER; a camera without it: camera_habits_test.
+                                           KeepAliveCase{"public_lists_get_parameter", true, false, "GET_PARAMETER", 2},
                                            KeepAliveCase{"get_parameter", true, true, "GET_PARAMETER", 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,0 +1,51 @@
+// What the stream session has received from the camera's RTP sender and the
+// compound RTCP receiver report that tells the camera so (RFC 3550 section
+// 6.4.2, a receiver report block and an SDES CNAME), with the sequence
+// bookkeeping of appendix A.1/A.3 and the interarrival jitter of A.8.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "rtp/shared/interarrival_jitter.h"
+
+namespace host_stream {
+
+class ReceptionReport {
+public:
+    static constexpr size_t kMaxReportBytes = 8 + 24 + 4 + 4 + 2 + 255 + 1 + 3;
+
+    // clock_rate: the RTP clock of the media, for the jitter (its unit).
+    void reset(uint32_t clock_rate);
+    // One RTP packet; arrival_us on a steady clock.
+    void on_rtp(uint32_t ssrc, uint16_t seq, uint32_t timestamp, uint64_t arrival_us);
+    // An RTCP compound packet from the camera: a sender report sets the
+    // report's LSR and DLSR.
+    void on_rtcp(const uint8_t* data, size_t length, uint64_t now_us);
+    // Writes RR and SDES into out; answers the length, 0 when out is too small.
+    // Starts a new interval for the loss fraction.
+    size_t write(uint32_t own_ssrc, const std::string& cname, uint64_t now_us, uint8_t* out, size_t capacity);
+
+    uint32_t jitter() const { return jitter_.value(); }
+    uint32_t extended_max() const { return cycles_ + max_seq_; }
+
+private:
+    void restart(uint32_t ssrc, uint16_t seq);
+
+    uint32_t clock_rate_ = 90000;
+    bool have_sender_ = false;
+    uint32_t ssrc_ = 0;
+    uint16_t max_seq_ = 0;
+    uint32_t cycles_ = 0;
+    uint32_t base_seq_ = 0;
+    uint32_t bad_seq_ = 0;
+    uint32_t received_ = 0;
+    uint32_t expected_prior_ = 0;
+    uint32_t received_prior_ = 0;
+    rtp_shared::InterarrivalJitter jitter_;
+    uint32_t lsr_ = 0;
+    uint64_t lsr_arrival_us_ = 0;
+};
+
+}  // namespace host_stream

@@ -1,0 +1,36 @@
+// The RTSP headers whose values the client reads (RFC 2326 section 12):
+// Session with its time-out, Transport, Public; and the comma-separated
+// parameter sets of an H.264 fmtp (RFC 6184 section 8.1).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace host_rtsp {
+
+constexpr int kDefaultSessionTimeoutSeconds = 60;  // RFC 2326 section 12.37
+constexpr int kMaxSessionTimeoutSeconds = 3600;
+
+struct SessionHeader {
+    std::string id;
+    int timeout_s = 0;  // 0: the header gave none, or an unusable one
+};
+// False when there is no id.
+bool parse_session_header(const std::string& value, SessionHeader& out);
+
+struct TransportHeader {
+    bool tcp = false;             // RTP/AVP/TCP
+    int interleaved_rtp = -1;     // channel ids, -1 when not given
+    int interleaved_rtcp = -1;
+    int server_port = -1;         // first server_port, -1 when not given
+};
+// The first transport of the list that the reply names.
+TransportHeader parse_transport_header(const std::string& value);
+
+// Whether a Public (or Allow) list names the method.
+bool lists_method(const std::string& value, const char* method);
+
+// The items of a comma-separated list, blanks around each dropped.
+std::vector<std::string> split_list(const std::string& value);
+
+}  // namespace host_rtsp

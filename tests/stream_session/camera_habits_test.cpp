@@ -1,0 +1,291 @@
+// The stream session against a scripted camera that behaves as real ones
+// do: media where a reply is expected, stale replies, its own interleaved
+// channel ids, Digest variants, a short Public list, a longer session
+// time-out and a stall. Each case checks the bytes the camera received and
+// that every media frame reached the reader, in order.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ostream>
+#include <thread>
+#include <vector>
+
+#include "host/rtp_over_tcp_stream_session.h"
+#include "tests/stream_session/scripted_camera.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using sstest::ScriptedCamera;
+using sstest::SeenRequest;
+
+struct Outcome {
+    int connect = 0;
+    int failure = 0;
+    std::vector<unsigned short> seqs;
+    std::vector<std::vector<unsigned char>> payloads;
+};
+
+struct HabitCase {
+    const char* name;
+    sstest::Script script;
+    bool login;
+    bool keep_alive;
+    unsigned keep_alive_seconds;
+    int read_ms;
+    void (*check)(const ScriptedCamera& camera);
+};
+
+void PrintTo(const HabitCase& c, std::ostream* os) { *os << c.name; }
+
+bool is(const SeenRequest& r, const char* method) { return r.text.rfind(std::string(method) + " ", 0) == 0; }
+
+int count(const std::vector<SeenRequest>& seen, const char* method) {
+    int n = 0;
+    for (const SeenRequest& r : seen) n += is(r, method) ? 1 : 0;
+    return n;
+}
+
+// Times of the requests of that method after PLAY.
+std::vector<long long> after_play(const std::vector<SeenRequest>& seen, const char* method, long long* play_ms) {
+    std::vector<long long> out;
+    bool playing = false;
+    for (const SeenRequest& r : seen) {
+        if (is(r, "PLAY")) {
+            playing = true;
+            *play_ms = r.at_ms;
+        } else if (playing && is(r, method)) {
+            out.push_back(r.at_ms);
+        }
+    }
+    return out;
+}
+
+std::string authorization(const SeenRequest& r) {
+    size_t at = r.text.find("\r\nAuthorization: ");
+    return at == std::string::npos ? "" : r.text.substr(at + 17, r.text.find("\r\n", at + 17) - at - 17);
+}
+
+uint32_t be32(const std::string& s, size_t at) {
+    return (uint32_t{static_cast<uint8_t>(s[at])} << 24) | (uint32_t{static_cast<uint8_t>(s[at + 1])} << 16) |
+           (uint32_t{static_cast<uint8_t>(s[at + 2])} << 8) | static_cast<uint8_t>(s[at + 3]);
+}
+
+void play_sent_once(const ScriptedCamera& camera) { EXPECT_EQ(count(camera.requests(), "PLAY"), 1); }
+
+void keep_alive_around_media(const ScriptedCamera& camera) {
+    long long play = 0;
+    EXPECT_GE(after_play(camera.requests(), "GET_PARAMETER", &play).size(), 1u) << "Public lists GET_PARAMETER";
+}
+
+// The camera's channel ids carry everything: the reports go on its RTCP
+// channel, name its sender and are compound RR + SDES.
+void reports_on_the_cameras_channel(const ScriptedCamera& camera) {
+    auto frames = camera.client_frames();
+    ASSERT_FALSE(frames.empty());
+    for (const auto& f : frames) {
+        EXPECT_EQ(f.first, 3) << "RTCP on the camera's channel";
+        ASSERT_GE(f.second.size(), 8u);
+        EXPECT_EQ(static_cast<uint8_t>(f.second[1]), 201) << "RR first";
+    }
+    const std::string& last = frames.back().second;
+    ASSERT_GE(last.size(), 32u + 8u) << "a report block and an SDES";
+    EXPECT_EQ(static_cast<uint8_t>(last[0]), 0x81);
+    EXPECT_EQ(be32(last, 8), ScriptedCamera::kSsrc);
+    size_t sdes = 4 * (1 + ((static_cast<size_t>(static_cast<uint8_t>(last[2])) << 8) | static_cast<uint8_t>(last[3])));
+    ASSERT_LT(sdes + 9, last.size());
+    EXPECT_EQ(static_cast<uint8_t>(last[sdes + 1]), 202);
+    EXPECT_EQ(static_cast<uint8_t>(last[sdes + 8]), 1) << "CNAME";
+}
+
+// Digest as offered: one qop of the challenge's, a count that goes up.
+void digest_answers(const ScriptedCamera& camera, const char* qop) {
+    EXPECT_EQ(camera.refused_logins(), 0);
+    unsigned expected_nc = 0;
+    int answered = 0;
+    for (const SeenRequest& r : camera.requests()) {
+        std::string a = authorization(r);
+        if (a.empty()) continue;
+        ++answered;
+        EXPECT_EQ(sstest::auth_param(a, "qop"), qop) << r.text;
+        EXPECT_EQ(std::strtoul(sstest::auth_param(a, "nc").c_str(), nullptr, 16), ++expected_nc) << r.text;
+    }
+    EXPECT_GE(answered, 3) << "DESCRIBE, SETUP, PLAY at least";
+}
+
+void digest_auth(const ScriptedCamera& camera) { digest_answers(camera, "auth"); }
+void digest_auth_int(const ScriptedCamera& camera) { digest_answers(camera, "auth-int"); }
+
+// The first answer to the login is called stale: one more try with the new
+// nonce, counting from 1 again, and nothing is refused.
+void new_nonce_after_stale(const ScriptedCamera& camera) {
+    EXPECT_EQ(camera.refused_logins(), 0);
+    std::vector<std::string> seen;
+    for (const SeenRequest& r : camera.requests()) {
+        std::string a = authorization(r);
+        if (!a.empty()) seen.push_back(sstest::auth_param(a, "nonce") + "/" + sstest::auth_param(a, "nc"));
+    }
+    ASSERT_GE(seen.size(), 4u);
+    EXPECT_EQ(seen[0], "n1/00000001") << "the request answered stale";
+    EXPECT_EQ(seen[1], "n2/00000001") << "retried with the new nonce";
+    EXPECT_EQ(seen[2], "n2/00000002");
+    EXPECT_EQ(seen.back().substr(0, 3), "n2/") << "and kept";
+}
+
+void options_keep_alives(const ScriptedCamera& camera) {
+    long long play = 0;
+    EXPECT_GE(after_play(camera.requests(), "OPTIONS", &play).size(), 2u);
+    EXPECT_EQ(count(camera.requests(), "GET_PARAMETER"), 0) << "Public does not list it";
+}
+
+// With a 10 s session time-out a keep-alive reaches the camera within every 10 s.
+void keep_alives_in_time(const ScriptedCamera& camera) {
+    long long play = 0;
+    std::vector<long long> times = after_play(camera.requests(), "GET_PARAMETER", &play);
+    ASSERT_GE(times.size(), 2u);
+    long long previous = play;
+    for (long long t : times) {
+        EXPECT_LT(t - previous, 10000) << "a gap the camera would end the session in";
+        previous = t;
+    }
+}
+
+// Reports go on through the stall, so the camera hears its receiver.
+void reports_through_the_stall(const ScriptedCamera& camera) { EXPECT_GE(camera.client_frames().size(), 2u); }
+
+sstest::Script script(void (*edit)(sstest::Script&)) {
+    sstest::Script s;
+    edit(s);
+    return s;
+}
+
+const HabitCase kHabits[] = {
+    {"rtp_before_the_play_reply", script([](sstest::Script& s) {
+         s.media_before_play_reply = 3;
+         s.media_after_play = 5;
+     }),
+     false, false, 0, 1200, play_sent_once},
+    {"rtp_between_a_keep_alive_and_its_reply", script([](sstest::Script& s) {
+         s.media_after_play = 80;
+         s.media_before_keep_alive_reply = 2;
+     }),
+     false, true, 1, 2600, keep_alive_around_media},
+    {"reply_with_a_stale_cseq", script([](sstest::Script& s) {
+         s.stale_reply_before_play = true;
+         s.media_after_play = 5;
+     }),
+     false, false, 0, 1200, play_sent_once},
+    {"interleaved_ids_2_3", script([](sstest::Script& s) {
+         s.transport = "RTP/AVP/TCP;unicast;interleaved=2-3";
+         s.media_after_play = 40;
+     }),
+     false, false, 0, 1500, reports_on_the_cameras_channel},
+    {"digest_offering_auth_and_auth_int", script([](sstest::Script& s) {
+         s.challenge = "qop=\"auth,auth-int\"";
+         s.media_after_play = 5;
+     }),
+     true, false, 0, 1000, digest_auth},
+    {"digest_offering_only_auth_int", script([](sstest::Script& s) {
+         s.challenge = "qop=\"auth-int\"";
+         s.media_after_play = 5;
+     }),
+     true, false, 0, 1000, digest_auth_int},
+    {"digest_stale_nonce", script([](sstest::Script& s) {
+         s.challenge = "qop=\"auth\"";
+         s.stale_after = 0;
+         s.media_after_play = 5;
+     }),
+     true, false, 0, 1000, new_nonce_after_stale},
+    {"public_without_get_parameter", script([](sstest::Script& s) {
+         s.public_methods = "OPTIONS, DESCRIBE, SETUP, PLAY, TEARDOWN";
+         s.media_after_play = 100;
+     }),
+     false, true, 1, 2600, options_keep_alives},
+    {"session_time_out_of_10_s", script([](sstest::Script& s) {
+         s.session = "1234;timeout=10";
+         s.media_after_play = 120;
+         s.media_interval_ms = 100;
+         s.lifetime_ms = 16000;
+     }),
+     // As the driver asks: every 30 s, which the camera's time-out shortens.
+     false, true, 30, 12500, keep_alives_in_time},
+    {"stall_of_5_s", script([](sstest::Script& s) {
+         s.session = "1234;timeout=60";
+         s.media_after_play = 20;
+         s.stall_before = 10;
+         s.stall_ms = 5000;
+     }),
+     false, false, 0, 6500, reports_through_the_stall},
+};
+
+class CameraHabits : public ::testing::TestWithParam<HabitCase> {};
+
+TEST_P(CameraHabits, EveryFrameReachesTheReaderInOrder) {
+    const HabitCase& c = GetParam();
+    ScriptedCamera camera(c.script);
+    ASSERT_GT(camera.port(), 0);
+    TRtpOverTcpStreamSession s;
+    s.init("127.0.0.1", "rtsp://127.0.0.1/stream1", c.login ? ScriptedCamera::kUser : "",
+           c.login ? ScriptedCamera::kPassword : "", RTP_PROTOCOL_UDP, true, camera.port(), 0, 7, "User-Agent: NVR\r\n",
+           "", 0, "auto", false, false, false, false, "");
+    if (c.keep_alive) s.set_keep_alive(true, c.keep_alive_seconds, false);
+    ASSERT_EQ(s.CreateRtspConnection(1, false), 0);
+    Outcome out;
+    unsigned char buf[2048];
+    for (auto end = Clock::now() + std::chrono::milliseconds(c.read_ms); Clock::now() < end;) {
+        int n = s.GetVideoData(buf, sizeof buf, 0);
+        if (n < 0) {
+            out.failure = n;
+            break;
+        }
+        if (n == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
+        }
+        TRtpVideoCodecType codec;
+        bool key = false;
+        int index = 0, width = 0, height = 0;
+        unsigned short seq = 0;
+        ASSERT_EQ(s.GetVideoInfo(codec, key, index, width, height, seq), 0);
+        out.seqs.push_back(seq);
+        out.payloads.emplace_back(buf, buf + n);
+    }
+    s.CloseRtspConnection(0, false);
+    EXPECT_EQ(out.failure, 0);
+    int sent = camera.media_sent();
+    EXPECT_GT(sent, 0);
+    ASSERT_EQ(out.seqs.size(), static_cast<size_t>(sent)) << "none dropped, none made up";
+    for (int i = 0; i < sent; ++i) {
+        EXPECT_EQ(out.seqs[static_cast<size_t>(i)], i + 1) << "in order";
+        EXPECT_EQ(out.payloads[static_cast<size_t>(i)],
+                  (std::vector<unsigned char>{0, 0, 0, 1, 0x65, 0x88, 0x84, static_cast<unsigned char>(i + 1)}));
+    }
+    c.check(camera);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripted, CameraHabits, ::testing::ValuesIn(kHabits),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CameraHabitsRefused, InterleavedPacketizationIsRefusedBeforeSetup) {
+    sstest::Script s;
+    s.fmtp = "packetization-mode=2;sprop-parameter-sets=Z0IAHpWoLQSZ,aM48gA==";
+    ScriptedCamera camera(s);
+    TRtpOverTcpStreamSession session;
+    session.init("127.0.0.1", "rtsp://127.0.0.1/stream1", "", "", RTP_PROTOCOL_UDP, true, camera.port(), 0, 7, "", "",
+                 0, "auto", false, false, false, false, "");
+    EXPECT_EQ(session.CreateRtspConnection(3, false), STREAM_SESSION_ERR_UNSUPPORTED);
+    EXPECT_EQ(count(camera.requests(), "SETUP"), 0);
+    EXPECT_EQ(count(camera.requests(), "DESCRIBE"), 1) << "not tried again";
+}
+
+TEST(CameraHabitsRefused, TransportWithoutInterleavedIds) {
+    sstest::Script s;
+    s.transport = "RTP/AVP;unicast;client_port=16000-16001;server_port=6970-6971";
+    ScriptedCamera camera(s);
+    TRtpOverTcpStreamSession session;
+    session.init("127.0.0.1", "rtsp://127.0.0.1/stream1", "", "", RTP_PROTOCOL_UDP, true, camera.port(), 0, 7, "", "",
+                 0, "auto", false, false, false, false, "");
+    EXPECT_EQ(session.CreateRtspConnection(1, false), STREAM_SESSION_ERR_TRANSPORT);
+}
+
+}  // namespace
