@@ -25,7 +25,8 @@ int TPelcoMediaSource::process_mpeg4_packet(unsigned char* in, int n, unsigned c
         continuity.start_arrived = false;  // lost like the network's losses
         return ERR_FAILED;
     }
-    if (n >= 0 && media::mpeg4::begins_with_start_code(in, static_cast<size_t>(n))) {
+    if (n < 1) return 0;  // an empty payload writes nothing
+    if (media::mpeg4::begins_with_start_code(in, static_cast<size_t>(n))) {
         continuity.start_arrived = true;
     } else if (gap || !continuity.start_arrived) {
         continuity.start_arrived = false;
