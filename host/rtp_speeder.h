@@ -26,6 +26,10 @@ constexpr int RTP_SPEEDER_SSRC_SWITCH_MS = 1000;
 // Prepares the channel's queue and starts the receive thread if needed.
 // 0: ready; -1: no queue could be made (too many channels).
 HOST_API int rtp_speeder_init(int nvr_channel_id);
+// A non-zero answer makes every later rtp_speeder_init fail with it and do
+// nothing, as a receiver that has run out of channels; 0 restores it. For
+// tests of what a driver does when the receiver refuses.
+HOST_API void rtp_speeder_set_init_answer(int answer);
 // Receives the session's packets for the channel from now on; the channel's
 // queue is emptied first. 0, or -1 (channel not initialised, null or
 // uncreated session, socket not watchable).

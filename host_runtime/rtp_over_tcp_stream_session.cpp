@@ -1,6 +1,7 @@
 // The host's stream session: OPTIONS, DESCRIBE, SETUP with RTP interleaved
 // in the RTSP connection, PLAY; then the video packets are read from that
 // connection without waiting, depacketised and described one per call.
+#include "host_runtime/wire_sequence_gaps.h"
 #include "host/rtp_over_tcp_stream_session.h"
 
 #include <strings.h>
@@ -259,6 +260,7 @@ int TRtpOverTcpStreamSession::Impl::read(unsigned char* buf, int len) {
             continue;
         }
         last_media_ms = now;
+        wire_sequence_seen(settings.channel, rtp.seq);
         int n = video.take(rtp, buf, static_cast<size_t>(len));
         reader.consume();
         if (n == host_stream::kTooBig) {

@@ -2,6 +2,7 @@
 // serves every channel: the registry lock is held while it works on a
 // session, which is what lets unregister promise that the thread is done
 // with the session when it returns.
+#include "host_runtime/wire_sequence_gaps.h"
 #include "host/rtp_speeder.h"
 
 #include <sys/epoll.h>
@@ -258,6 +259,7 @@ private:
                     while (jrtplib::RTPPacket* p = s->GetNextPacket()) {
                         Drop dropped = Drop::kForeignSsrc;
                         if (accept_sender(r, p->GetSSRC(), now)) {
+                            wire_sequence_seen(r.channel, p->GetSequenceNumber());
                             dropped = r.queue->push_locked(p->GetPayloadData(), p->GetPayloadLength(),
                                                            p->GetSequenceNumber());
                             pushed = pushed || dropped != Drop::kOversized;
@@ -317,6 +319,8 @@ private:
     std::thread thread_;
 };
 
+std::atomic<int> g_init_answer{0};
+
 Speeder& speeder() {
     static Speeder instance;
     return instance;
@@ -324,7 +328,12 @@ Speeder& speeder() {
 
 }  // namespace
 
-int rtp_speeder_init(int nvr_channel_id) { return speeder().init(nvr_channel_id); }
+int rtp_speeder_init(int nvr_channel_id) {
+    const int refused = g_init_answer.load();
+    return refused != 0 ? refused : speeder().init(nvr_channel_id);
+}
+
+void rtp_speeder_set_init_answer(int answer) { g_init_answer = answer; }
 
 int rtp_speeder_register(int nvr_channel_id, jrtplib::RTPSession* session, int) {
     return speeder().add(nvr_channel_id, session);

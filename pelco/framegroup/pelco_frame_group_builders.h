@@ -9,6 +9,7 @@
 #include "host/delivered_packet.h"
 #include "host/frame_group_builder.h"
 #include "host/media_frame_header.h"
+#include "pelco/framegroup/sequence_verdict.h"
 
 // Video of models 2 to 6, as the host stream session delivers it.
 class TrtspMediaFrameGroupBuilder : public TMediaFrameGroupBuilder {
@@ -25,9 +26,8 @@ public:
     int get_size_info(int& width, int& height) override;
     void reset() override;
 
-    // framegroup::kTakeIn when the packet is taken in; otherwise the result
-    // its feed answers.
-    int check_sequence(const DeliveredPacket& packet, TSharedObject** out);
+    // Whether the packet is in sequence, and what a gap does with it.
+    framegroup::Sequence check_sequence(const DeliveredPacket& packet) const;
 
     bool started = false;                     // a key unit has opened the first frame
     MediaFrameHeader* frame_header = nullptr;  // in the block of the packet fed last; never read in place
@@ -53,7 +53,7 @@ public:
     int get_size_info(int& width, int& height) override;
     void reset() override;
 
-    int check_sequence(const DeliveredPacket& packet, TSharedObject** out);
+    framegroup::Sequence check_sequence(const DeliveredPacket& packet) const;
 
     bool started = false;
     MediaFrameHeader* frame_header = nullptr;

@@ -17,14 +17,12 @@ int TPelcoMpeg4MediaFrameGroupBuilder::do_feed_data(TSharedObject* packet, TShar
 }
 
 // A packet that begins an H.264 NAL unit is usable after a loss. Any other gap
-// ends the frame; numbering resumes from the packet that showed the gap, so
-// the stream recovers at its next unit start (the MPEG-4 path never marks
-// NAL starts, and would otherwise wait for a number that never comes).
-int TPelcoMpeg4MediaFrameGroupBuilder::check_sequence(const DeliveredPacket& h,
-                                                                     TSharedObject** out) {
-    if (h.rtp_seq == framegroup::next_seq(last_seq) || h.nal_start) return framegroup::kTakeIn;
-    last_seq = h.rtp_seq;
-    return framegroup::flush_after_gap(*this, out);
+// ends the frame and numbering resumes from the packet that showed it (the
+// MPEG-4 path never marks NAL starts, and would otherwise wait for a number
+// that never comes); a picture that begins right behind the gap is kept.
+framegroup::Sequence TPelcoMpeg4MediaFrameGroupBuilder::check_sequence(const DeliveredPacket& h) const {
+    if (h.rtp_seq == framegroup::next_seq(last_seq) || h.nal_start) return framegroup::Sequence::kTakeIn;
+    return framegroup::Sequence::kResync;
 }
 
 int TPelcoMpeg4MediaFrameGroupBuilder::get_size_info(int& w, int& h) {

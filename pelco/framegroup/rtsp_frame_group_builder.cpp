@@ -19,13 +19,15 @@ int TrtspMediaFrameGroupBuilder::do_feed_data(TSharedObject* packet, TSharedObje
 }
 
 // A key packet is usable whatever was lost before it, and a repeated number
-// loses nothing. Only H.264 is cut at a gap: the rest of a damaged slice is
-// of no use to a decoder, while the other codecs' frames are kept.
-int TrtspMediaFrameGroupBuilder::check_sequence(const DeliveredPacket& h, TSharedObject** out) {
-    if (h.rtp_seq == framegroup::next_seq(last_seq) || h.rtp_seq == last_seq || h.key_frame) return framegroup::kTakeIn;
+// loses nothing. H.264 waits for the next key packet: the rest of a damaged
+// slice is of no use to a decoder. The other codecs resume at the next
+// picture start, so a picture never carries another's tail.
+framegroup::Sequence TrtspMediaFrameGroupBuilder::check_sequence(const DeliveredPacket& h) const {
+    if (h.rtp_seq == framegroup::next_seq(last_seq) || h.rtp_seq == last_seq || h.key_frame)
+        return framegroup::Sequence::kTakeIn;
     log_Console("ch-%d stream out-of-rtp-seq=(%d,%d)", channel(), last_seq, h.rtp_seq);
-    if (std::strncmp(h.fcc, FCC_H264, sizeof h.fcc) != 0) return framegroup::kTakeIn;
-    return framegroup::flush_after_gap(*this, out);
+    if (std::strncmp(h.fcc, FCC_H264, sizeof h.fcc) == 0) return framegroup::Sequence::kFlushAndDrop;
+    return framegroup::Sequence::kResync;
 }
 
 // Streams with 1088 coded lines carry a 1080-line picture.

@@ -9,13 +9,11 @@
 #include "host/packed_frame.h"
 #include "host/shared_memory.h"
 #include "host/shared_object.h"
+#include "pelco/framegroup/sequence_verdict.h"
 #include "pelco/result_codes.h"
 
 namespace framegroup {
 
-// A builder's sequence test answers this to take a packet in; any other
-// value is the feed's result (0 or negative).
-constexpr int kTakeIn = 1;
 constexpr int kMediaHeaderBytes = static_cast<int>(sizeof(MediaFrameHeader));
 // A frame that never meets a unit start is cut where the host's largest
 // packed frame ends, rather than growing with the camera's stream.
@@ -37,18 +35,25 @@ int feed_mapped(Builder& b, TSharedObject* packet, TSharedObject** out, int head
     return r;
 }
 
-// Hands over the frame a sequence gap left unfinished; nothing is added
-// again before the next packet that begins a unit.
+// The packet behind a gap begins a new frame only when it begins a unit and
+// lies ahead of the last one: a repeated or late unit start would record a
+// picture twice or out of order.
+inline bool begins_unit_after_gap(const DeliveredPacket& p, uint16_t last_seq) {
+    return p.packet_index == 0 && static_cast<int16_t>(p.rtp_seq - last_seq) > 0;
+}
+
+// Hands over the frame a sequence gap left unfinished; nothing is added to a
+// frame again before the next packet that begins a unit.
 template <class Builder>
-int flush_after_gap(Builder& b, TSharedObject** out) {
-    const bool handed_over = b.flush_data(out);
+bool flush_after_gap(Builder& b, TSharedObject** out) {
     b.awaiting_unit_start = true;
-    return handed_over ? 0 : ERR_NO_FRAME;
+    return b.flush_data(out);
 }
 
 template <class Builder>
 int start_frame(Builder& b, TSharedObject* packet, TSharedObject** out, DeliveredPacket& p, int frame_type) {
-    b.get_packed_frame_object_and_reset(out);
+    // A frame a gap has just handed over stays in *out.
+    if (b.has_frame()) b.get_packed_frame_object_and_reset(out);
     b.create_packed_frame_object(p.block_word, p.umsid, frame_type, nullptr, kMediaHeaderBytes, p.fcc);
     b.add_pkt_object_to_frame(packet, p.payload_bytes);
     return *out ? 0 : ERR_NO_FRAME;
@@ -71,13 +76,20 @@ int add_following(Builder& b, TSharedObject* packet, TSharedObject** out, Delive
 // The body of both builders' feed, with the block mapped.
 template <class Builder>
 int group_packet(Builder& b, TSharedObject* packet, TSharedObject** out) {
+    *out = nullptr;
     DeliveredPacket p;
     if (!read_delivered_packet(b.smd_block, b.smd_block_bytes, &p)) return ERR_NO_FRAME;
     b.width = p.width;
     b.height = p.height;
     if (b.started) {
-        const int verdict = b.check_sequence(p, out);
-        if (verdict != kTakeIn) return verdict;
+        const Sequence verdict = b.check_sequence(p);
+        if (verdict != Sequence::kTakeIn) {
+            const bool handed_over = flush_after_gap(b, out);
+            const bool resumes_here = verdict == Sequence::kResync;
+            const bool begins_frame = resumes_here && begins_unit_after_gap(p, b.last_seq);
+            if (resumes_here) b.last_seq = p.rtp_seq;
+            if (!begins_frame) return handed_over ? 0 : ERR_NO_FRAME;
+        }
     }
     b.last_seq = p.rtp_seq;
 

@@ -20,11 +20,34 @@ void end_rtp_session(RTPSession* session) {
     delete session;
 }
 
+// Ends what the own path of models 0 and 1 holds, each session only when set:
+// the receiver lets go of the RTP session before it says goodbye and frees
+// its port, then the camera is told to stop.
+void end_own_connection(TPelcoMediaSource& s) {
+    if (s.video_rtp_sess) {
+        rtp_speeder_unregister(s.nvr_channel_id, s.video_rtp_sess, 0);
+        end_rtp_session(s.video_rtp_sess);
+        s.video_rtp_sess = nullptr;
+    }
+    if (s.audio_rtp_sess) {
+        end_rtp_session(s.audio_rtp_sess);
+        s.audio_rtp_sess = nullptr;
+    }
+    if (s.media_rtsp_sess) {
+        s.media_rtsp_sess->teardown();
+        delete s.media_rtsp_sess;
+        s.media_rtsp_sess = nullptr;
+    }
+}
+
 }  // namespace
 
 int TPelcoMediaSource::__OpenChannel(unsigned long long stream) {
     if (stream == 0) return has_audio ? 0 : ERR_NO_STREAM;
     if (stream != 1) return ERR_NO_STREAM;
+    // Opening an open stream starts afresh: the old RTP session would keep the
+    // client port, and the camera would go on streaming to it.
+    if (!uses_stream_session()) end_own_connection(*this);
     bool push = true;
     if (stream_profiles == kStreamProfileNeverPush) push = false;
     else if (stream_profiles == kStreamProfileAskHost) push = check_already_configured_tag(nvr_channel_id) != 0;
@@ -37,18 +60,16 @@ int TPelcoMediaSource::create_media_connection(bool test) {
     int r = create_rtp_connection();
     log_Debug("pelco(%d) create_rtp_connection for video ret=%d", nvr_channel_id, r);
     if (r != 0) {
-        if (media_rtsp_sess) {
-            media_rtsp_sess->teardown();
-            delete media_rtsp_sess;
-            media_rtsp_sess = nullptr;
-        }
+        end_own_connection(*this);  // a failed connection holds nothing; this ends what an earlier one left
         return r;
     }
     if (test) return 0;  // a test connection is not handed to the host's receiver
     int s = rtp_speeder_init(nvr_channel_id);
     if (s != 0) {
         log_Debug("TPelcoMediaSource::create_media_connection rtp_speeder_init fail error %d", s);
-        return s;  // both sessions stay until the close of stream 1
+        // Nothing would read the stream: the camera stops sending and the port is freed now.
+        end_own_connection(*this);
+        return s;
     }
     rtp_speeder_register(nvr_channel_id, video_rtp_sess, 0);
     return 0;
@@ -61,19 +82,6 @@ int TPelcoMediaSource::__CloseChannel(unsigned long long stream) {
         reconnect = false;
         return 0;
     }
-    if (video_rtp_sess) {
-        rtp_speeder_unregister(nvr_channel_id, video_rtp_sess, 0);
-        end_rtp_session(video_rtp_sess);
-        video_rtp_sess = nullptr;
-    }
-    if (audio_rtp_sess) {
-        end_rtp_session(audio_rtp_sess);
-        audio_rtp_sess = nullptr;
-    }
-    if (media_rtsp_sess) {
-        media_rtsp_sess->teardown();
-        delete media_rtsp_sess;
-        media_rtsp_sess = nullptr;
-    }
+    end_own_connection(*this);
     return 0;
 }

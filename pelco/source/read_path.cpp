@@ -53,6 +53,12 @@ int TPelcoMediaSource::__ReadStreamData(unsigned long long stream, unsigned char
         frame_header.packet_index = index;
         frame_header.rec_file_fmt = rec_file_fmt;
         frame_header.rtp_seq = seq;
+        // Keeps the camera's in-band parameter sets out of the recording: on
+        // these models a key unit opens with the SPS and PPS as key packets 0
+        // and 1, and the session hands the IDR picture behind them with its
+        // own sets in front, so they would be recorded twice. The picture
+        // (index 2 or later) re-arms the drop; a stream whose key units never
+        // get that far loses only its first two key packets, never every one.
         if (key) {
             if (index == 0 || index == 1) {
                 if (key_drop_count <= 1) {

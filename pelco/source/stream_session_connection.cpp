@@ -2,13 +2,20 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/log.h"
 #include "host/rtp_speeder.h"
+#include "pelco/result_codes.h"
 #include "pelco/source/pelco_media_source.h"
 
 int TPelcoMediaSource::createRTSPconnection() {
     char url[128];
     std::memset(url, 0, sizeof url);
-    std::snprintf(url, sizeof url, "rtsp://%s/stream1", ip_address.c_str());
+    const int n = std::snprintf(url, sizeof url, "rtsp://%s/stream1", ip_address.c_str());
+    if (n < 0 || static_cast<size_t>(n) >= sizeof url) {
+        // A cut URL would name another resource of the camera.
+        log_Debug("pelco(%d) camera address too long for the stream URL", nvr_channel_id);
+        return ERR_FAILED;
+    }
     bool reduced = is_model(2) || is_model(4);
     if (reduced && !rtsp_speeder_started) {
         rtsp_speeder_init(nvr_channel_id);

@@ -2,7 +2,9 @@
 // camera: command tree in, SOAP requests camsim received, answer tree out.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -126,28 +128,97 @@ const PtzCase kPtzCases[] = {
 
 class PtzCommands : public ::testing::TestWithParam<PtzCase> {};
 
+// The commands do the same for every model: one without a PTZ table (0) and
+// the two with one (3 and 6).
 TEST_P(PtzCommands, RoundTrip) {
     const PtzCase& c = GetParam();
-    Camera camera("", c.faults);
-    ASSERT_TRUE(camera.camsim.running());
-    const int channel = g_next_channel++;
-    testsupport::LogCapture log;
-    Tree tree(ptz_command_tree(c.command, c.arg));
-    TPelcoMediaSource src;
-    aim(src, camera, channel);
-    EXPECT_EQ(src.Control(tree.tree), 0);
-    EXPECT_EQ(tree.get_int("ptz_result", -99), 0);
-    auto requests = camera.requests();
-    ASSERT_EQ(requests.size(), c.sent.size());
-    for (size_t i = 0; i < requests.size(); ++i) {
-        EXPECT_EQ(requests[i].operation(), c.sent[i].operation);
-        EXPECT_NE(requests[i].body.find(c.sent[i].body), std::string::npos) << requests[i].body;
+    for (int model : {0, 3, 6}) {
+        SCOPED_TRACE("model " + std::to_string(model));
+        Camera camera("", c.faults);
+        ASSERT_TRUE(camera.camsim.running());
+        const int channel = g_next_channel++;
+        testsupport::LogCapture log;
+        Tree tree(ptz_command_tree(c.command, c.arg));
+        TPelcoMediaSource src;
+        aim(src, camera, channel, model);
+        EXPECT_EQ(src.Control(tree.tree), 0);
+        EXPECT_EQ(tree.get_int("ptz_result", -99), 0);
+        auto requests = camera.requests();
+        ASSERT_EQ(requests.size(), c.sent.size());
+        for (size_t i = 0; i < requests.size(); ++i) {
+            EXPECT_EQ(requests[i].operation(), c.sent[i].operation);
+            EXPECT_NE(requests[i].body.find(c.sent[i].body), std::string::npos) << requests[i].body;
+        }
+        for (const char* line : c.lines) EXPECT_TRUE(log.contains(with_channel(line, channel))) << line;
     }
-    for (const char* line : c.lines) EXPECT_TRUE(log.contains(with_channel(line, channel))) << line;
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, PtzCommands, ::testing::ValuesIn(kPtzCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+double seconds_of(const std::function<void()>& action) {
+    auto start = std::chrono::steady_clock::now();
+    action();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Focus pulses and preset recalls give the camera 300 ms after a call it
+// accepted; a refused call returns at once.
+TEST(PtzActions, PauseOnlyAfterSuccess) {
+    const struct {
+        const char* name;
+        const char* faults;
+        bool pauses;
+    } cases[] = {{"accepted", "", true}, {"refused", "soap-fault", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Camera camera("", c.faults);
+        TPelcoMediaSource src;
+        aim(src, camera, g_next_channel++);
+        for (const auto& action : std::vector<std::function<void()>>{[&] { src.GoToPreset(0); },
+                                                                     [&] { src.FocusAction(1); }}) {
+            const double took = seconds_of(action);
+            if (c.pauses) EXPECT_GE(took, 0.3);
+            else EXPECT_LT(took, 0.3);
+        }
+    }
+}
+
+// A camera that takes the request and never answers holds the command for
+// the client's 20 s receive time-out, then the action fails and answers 0.
+TEST(PtzActions, HungCameraFailsAfterTheReceiveTimeOut) {
+    Camera camera("", "hang");
+    TPelcoMediaSource src;
+    const int channel = g_next_channel++;
+    aim(src, camera, channel);
+    testsupport::LogCapture log;
+    int result = -1;
+    const double took = seconds_of([&] { result = src.StopZoomAction(); });
+    EXPECT_EQ(result, 0);
+    EXPECT_GE(took, 19.5);
+    EXPECT_LT(took, 40);
+    EXPECT_TRUE(log.contains(with_channel("PELCO(%d) StopZoomAction: __ns7__Zoom()  failure", channel)));
+}
+
+TEST(PtzHooks, PtzStartTakesChannelAndModel) {
+    const struct {
+        const char* tree;
+        int channel;
+    } cases[] = {
+        {"<config><src_property_list><nvr_channel_id>17</nvr_channel_id></src_property_list></config>", 17},
+        {"<config><src_property_list/></config>", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tree);
+        void** tree = xmltree_parse(c.tree);
+        TPelcoMediaSource src;
+        src.nvr_channel_id = 5;
+        EXPECT_EQ(src.PtzStart(make_long_long(PELCO_VENDOR, 6), tree, 0, 0, nullptr), 0);
+        EXPECT_EQ(src.nvr_channel_id, c.channel);
+        EXPECT_EQ(src.umsid, make_long_long(PELCO_VENDOR, 6));
+        xmltree_free(tree);
+    }
+}
 
 TEST(PtzActions, UnreachableCameraStillAnswersZero) {
     TPelcoMediaSource src;
@@ -211,6 +282,7 @@ std::string numbered_presets(int count) {
 const PresetCase kPresetCases[] = {
     {"DocumentedExample", "camera_presets_ab_x.state", "", "0020261620158"},
     {"NoPresets", "camera_no_scripts.state", "", "000"},
+    {"OnePreset", "camera_one_preset.state", "", "001" + preset("gate")},
     {"MaxEntriesBelowScripts", "camera_five_presets_max3.state", "", "003" + preset("one") + preset("two") + preset("three")},
     {"MaxEntriesAboveScripts", "camera_three_presets_max5.state", "", "003" + preset("one") + preset("two") + preset("three")},
     {"MissingDescriptionAndLatin1Byte", "camera_odd_preset_names.state", "", "002" "00" "04636166E9"},
@@ -293,21 +365,19 @@ TEST(ControlCommands, QueryAnswersOnlyTypeZero) {
     EXPECT_EQ(other.get_int("result", -5), -5);
 }
 
-struct StorageCase {
-    const char* keys;
-    int fps;         // the frame rate the estimate must use
-    int resolution;
-    int quality;
-    bool audio;
-};
-
+// The host stand-in's frame size of 320x240 (resolution 2) at quality 2 is
+// 76800 x 4 / 20 = 15360 bytes, of 1920x1080 (18) at quality 10 2073600 x 12 / 20
+// = 1244160: the answers below follow from fps x size x 3600 (+ 3515) / 1024.
 TEST(ControlCommands, StorageEstimateKeys) {
-    const StorageCase cases[] = {
-        {"", 3, 2, 2, false},
-        {"<framerate>0</framerate>", 15, 2, 2, false},
-        {"<framerate>25</framerate><resolution>18</resolution><quality>10</quality>", 25, 18, 10, false},
-        {"<audio>1</audio>", 3, 2, 2, true},
-        {"<audio>2</audio>", 3, 2, 2, false},
+    const struct {
+        const char* keys;
+        int result;
+    } cases[] = {
+        {"", 162000},                                       // 3 fps x 15360 x 3600 / 1024
+        {"<framerate>0</framerate>", 810000},               // 15 fps
+        {"<framerate>25</framerate><resolution>18</resolution><quality>10</quality>", 109350000},
+        {"<audio>1</audio>", 162003},                       // (165888000 + 3515) / 1024
+        {"<audio>2</audio>", 162000},
     };
     TPelcoMediaSource src;
     src.umsid = make_long_long(PELCO_VENDOR, 3);
@@ -315,9 +385,7 @@ TEST(ControlCommands, StorageEstimateKeys) {
         SCOPED_TRACE(c.keys);
         Tree tree(std::string("<command>3</command>") + c.keys);
         src.Control(tree.tree);
-        int size = src.EstimatedVideoFrameSize(src.umsid, c.resolution, c.quality);
-        long long v = 1LL * c.fps * size * 3600 + (c.audio ? 3515 : 0);
-        EXPECT_EQ(tree.get_int("result", -5), static_cast<int>(v / 1024));
+        EXPECT_EQ(tree.get_int("result", -5), c.result);
     }
 }
 

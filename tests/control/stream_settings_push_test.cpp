@@ -62,7 +62,8 @@ std::string between(const std::string& text, const std::string& open, const std:
     return text.substr(a, b - a);
 }
 
-// "name=value" of one <setting> body: the value member's text, WxH for a resolution.
+// "name=member:value" of one <setting> body: the value member it was sent in
+// and its text, WxH for a resolution.
 std::string describe_setting(const std::string& setting) {
     size_t at = 0;
     std::string out = between(setting, "<name>", "</name>", at) + "=";
@@ -70,13 +71,14 @@ std::string describe_setting(const std::string& setting) {
     if (rest.rfind("<resolutionValue>", 0) == 0) {
         size_t r = 0;
         std::string w = between(rest, "<width>", "</width>", r);
-        return out + w + "x" + between(rest, "<height>", "</height>", r);
+        return out + "resolutionValue:" + w + "x" + between(rest, "<height>", "</height>", r);
     }
     size_t tag_end = rest.find('>');
-    if (rest.size() < 2 || tag_end == std::string::npos || rest[tag_end - 1] == '/') return out;
+    if (rest.size() < 2 || tag_end == std::string::npos) return out;
+    if (rest[tag_end - 1] == '/') return out + rest.substr(1, tag_end - 2) + ":";
     std::string tag = rest.substr(1, tag_end - 1);
     size_t v = 0;
-    return out + between(rest, "<" + tag + ">", "</" + tag + ">", v);
+    return out + tag + ":" + between(rest, "<" + tag + ">", "</" + tag + ">", v);
 }
 
 // "0:name=value,...|1:..." for the list of a SaveAllSettings request body.
@@ -101,15 +103,15 @@ std::string describe_saved_list(const std::string& body) {
 }
 
 const char kFullList0[] =
-    "0:descriptiveName=main,encoding=H264,framerate=30,resolution=1920x1080,imageProcessing=,sign=false,"
-    "bitrate=3600000,gop=30,dscp=34|1:descriptiveName=";
+    "0:descriptiveName=stringValue:main,encoding=stringValue:H264,framerate=decimalValue:30,resolution=resolutionValue:1920x1080,imageProcessing=stringValue:,sign=booleanValue:false,"
+    "bitrate=intValue:3600000,gop=intValue:30,dscp=intValue:34|1:descriptiveName=stringValue:";
 const char kFullList1[] =
-    "0:descriptiveName=main,encoding=H264,framerate=30,resolution=1920x1080,imageProcessing=,sign=false,"
-    "bitrate=3600000,gop=30,dscp=34,rateControl=CBR,profile=High,gopStructure=IP|1:descriptiveName=";
+    "0:descriptiveName=stringValue:main,encoding=stringValue:H264,framerate=decimalValue:30,resolution=resolutionValue:1920x1080,imageProcessing=stringValue:,sign=booleanValue:false,"
+    "bitrate=intValue:3600000,gop=intValue:30,dscp=intValue:34,rateControl=stringValue:CBR,profile=stringValue:High,gopStructure=stringValue:IP|1:descriptiveName=stringValue:";
 const char kFixedList[] =
-    "0:descriptiveName=main,encoding=H264,framerate=30,resolution=1920x1080,imageProcessing=,sign=false,"
-    "bitrate=250000,gop=30,dscp=34|1:descriptiveName=";
-const char kFrameRateOnly[] = "0:framerate=10";
+    "0:descriptiveName=stringValue:main,encoding=stringValue:H264,framerate=decimalValue:30,resolution=resolutionValue:1920x1080,imageProcessing=stringValue:,sign=booleanValue:false,"
+    "bitrate=intValue:250000,gop=intValue:30,dscp=intValue:34|1:descriptiveName=stringValue:";
+const char kFrameRateOnly[] = "0:framerate=decimalValue:10";
 
 struct PushCase {
     const char* name;
@@ -172,6 +174,14 @@ const PushCase kPushCases[] = {
      {"pelco(%d) old gop = 99", "pelco(%d) frame-rate code 18 has no GOP length, not compared"}, {}},
     {"QualityAboveTenSavesTheCameraMaximum", {0}, "camera_h264_1080p30.state", "", codes(1, 17, 18, 15), 0, 3, 1,
      nullptr, {"pelco(%d) old bitrate = 3600000, range is 8000000 ~ 8000000", "pelco(%d) new_br = 8000000"}, {}},
+    {"BitRateAtTheBandsLowerEnd", {0}, "camera_bitrate_at_band_lower.state", "", kDefault, 0, 2, 0, nullptr,
+     {"pelco(%d) old bitrate = 3200000, range is 3200000 ~ 4000000"}, {"pelco(%d) change bitrate"}},
+    {"BitRateAtTheBandsUpperEnd", {0}, "camera_bitrate_at_band_upper.state", "", kDefault, 0, 2, 0, nullptr, {},
+     {"pelco(%d) change bitrate"}},
+    {"BitRateOneBelowTheBand", {0}, "camera_bitrate_below_band.state", "", kDefault, 0, 3, 1, kFullList0,
+     {"pelco(%d) change bitrate"}, {}},
+    {"BitRateOneAboveTheBand", {0}, "camera_bitrate_above_band.state", "", kDefault, 0, 3, 1, kFullList0,
+     {"pelco(%d) change bitrate"}, {}},
     {"NoBitRateRangeSkipsBitRate", {0}, "camera_no_bitrate_range.state", "", kDefault, 0, 2, 0, nullptr,
      {"pelco(%d) old bitrate = 3600000, camera range 0 ~ 0 unusable, not compared"}, {"pelco(%d) change bitrate"}},
     {"SettingsWithoutTheirValuePassedOver", {0}, "camera_settings_without_values.state", "", kDefault, 0, 2, 0,

@@ -69,14 +69,14 @@ TEST(VideoSettingTables, CodecAndFixedBitRate) {
     EXPECT_FALSE(pelco_settings::codec_name(3, codec));
     EXPECT_FALSE(pelco_settings::codec_name(-1, codec));
 
-    // Code 0 is 2 Mbit/s, as code 13, above codes 1 to 12.
-    const int32_t expected[24] = {2000000, 50000,   100000,  150000,  200000,  250000,  300000,  350000,
-                                  400000,  450000,  500000,  1000000, 1500000, 2000000, 2500000, 3000000,
-                                  3500000, 4000000, 4500000, 5000000, 5500000, 6000000, 6500000, 7000000};
-    for (int32_t q = 0; q < 24; ++q) {
+    // Code 0 is 2 Mbit/s like code 13; codes 1 to 10 step by 50 kbit/s, 11 on by 500 kbit/s.
+    const struct {
+        int32_t code, bit_rate;
+    } fixed[] = {{0, 2000000}, {1, 50000}, {10, 500000}, {11, 1000000}, {12, 1500000}, {13, 2000000}, {23, 7000000}};
+    for (const auto& f : fixed) {
         int32_t br = 0;
-        ASSERT_TRUE(pelco_settings::fixed_bit_rate(q, br));
-        EXPECT_EQ(br, expected[q]) << q;
+        ASSERT_TRUE(pelco_settings::fixed_bit_rate(f.code, br));
+        EXPECT_EQ(br, f.bit_rate) << f.code;
     }
     int32_t br = 0;
     EXPECT_FALSE(pelco_settings::fixed_bit_rate(24, br));

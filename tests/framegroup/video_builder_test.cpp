@@ -136,12 +136,22 @@ const BuilderCase kCases[] = {
      true, {{3, "ab"}, {0, "c"}, {0, "f"}}, 5},
     {"rtsp_repeated_number_is_taken_in", Kind::rtsp, "q264", {{1, 0, K, N}, {1, 1, K, N}, {2, 0, N, N}, {2, 1, N, N}},
      true, {{3, "ab"}, {0, "cd"}}, 2},
-    {"rtsp_other_codec_groups_across_a_gap", Kind::rtsp, "qIVG",
-     {{1, 0, K, N}, {2, 1, K, N}, {5, 0, N, N}, {9, 1, N, N}},
-     true, {{3, "ab"}, {0, "cd"}}, 9},
+    {"rtsp_h264_unit_start_behind_a_gap_waits_for_key", Kind::rtsp, "q264",
+     {{1, 0, K, N}, {2, 1, K, N}, {4, 0, N, N}, {5, 1, N, N}, {6, 0, K, N}},
+     true, {{3, "ab"}, {3, "e"}}, 6},
+
+    // RTSP builder, other codecs: a gap hands over the frame; a picture that
+    // starts behind it is kept, a tail whose start was lost is not grouped.
+    {"rtsp_other_codec_keeps_picture_behind_a_gap", Kind::rtsp, "qIVG",
+     {{1, 0, K, N}, {2, 1, K, N}, {5, 0, N, N}, {6, 1, N, N}},
+     true, {{3, "ab"}, {0, "cd"}}, 6},
+    {"rtsp_other_codec_drops_tail_whose_start_was_lost", Kind::rtsp, "qIVG",
+     {{1, 0, K, N}, {2, 1, K, N}, {4, 1, N, N}, {5, 2, N, N}, {6, 0, N, N}},
+     true, {{3, "ab"}, {0, "e"}}, 6},
 
     // MPEG-4 builder: any gap hands over the frame; numbering resumes from the
-    // packet that showed it and grouping at the next unit start.
+    // packet that showed it, and grouping at it when it starts a unit ahead
+    // of the last one, else at the next unit start.
     {"mpeg4_gap_recovers_at_next_unit_start", Kind::mpeg4, "qMP4",
      {{1, 0, K, N}, {2, 1, K, N}, {3, 0, N, N}, {5, 1, N, N}, {6, 2, N, N}, {7, 0, N, N}, {8, 1, N, N}},
      true, {{3, "ab"}, {0, "c"}, {0, "fg"}}, 8},
@@ -149,6 +159,12 @@ const BuilderCase kCases[] = {
      true, {{3, "ab"}, {0, "c"}}, 40},
     {"mpeg4_duplicate_is_a_gap", Kind::mpeg4, "qMP4", {{1, 0, K, N}, {2, 1, K, N}, {2, 1, K, N}, {3, 0, N, N}},
      true, {{3, "ab"}, {0, "d"}}, 3},
+    {"mpeg4_key_picture_behind_a_gap_is_kept", Kind::mpeg4, "qMP4",
+     {{1, 0, K, N}, {2, 1, K, N}, {3, 0, N, N}, {5, 0, K, N}, {6, 1, K, N}, {7, 0, N, N}},
+     true, {{3, "ab"}, {0, "c"}, {3, "de"}, {0, "f"}}, 7},
+    {"mpeg4_repeated_unit_start_is_not_recorded_twice", Kind::mpeg4, "qMP4",
+     {{1, 0, K, N}, {2, 0, N, N}, {2, 0, N, N}, {3, 0, N, N}},
+     true, {{3, "a"}, {0, "b"}, {0, "d"}}, 3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sequences, VideoBuilderTable, ::testing::ValuesIn(kCases),

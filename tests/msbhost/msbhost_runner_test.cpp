@@ -16,6 +16,7 @@
 namespace {
 
 using runnertest::json_number;
+using runnertest::json_real;
 using runnertest::json_text;
 using runnertest::run_msbhost;
 using runnertest::RunResult;
@@ -180,8 +181,12 @@ TEST_P(RunnerRecord, RecordsVideoThatDecodesWithAFrameLog) {
     EXPECT_EQ(json_number(json, "width"), 352) << json;
     EXPECT_EQ(json_number(json, "height"), 288) << json;
     EXPECT_EQ(json_number(json, "read_errors"), 0) << json;
-    if (c.lossy) EXPECT_GT(json_number(json, "seq_gaps"), 0) << json;
-    else EXPECT_EQ(json_number(json, "seq_gaps"), 0) << json;
+    if (c.lossy) {
+        EXPECT_GT(json_number(json, "wire_losses"), 0) << json;
+        EXPECT_GT(json_number(json, "maker_seq_gaps"), 0) << json;
+    } else {
+        EXPECT_EQ(json_number(json, "wire_losses"), 0) << json;
+    }
     if (c.stalls) {
         EXPECT_GE(json_number(json, "reconnects"), 1) << json;
         EXPECT_GT(json_number(json, "packets"), kPacketsBeforeCameraStops) << "the stream came back: " << json;
@@ -301,6 +306,25 @@ TEST_F(Runner, LoadRunsChannelsSideBySide) {
         EXPECT_NE(json.find(std::string("\"") + key + "\":"), std::string::npos) << key;
 }
 
+// The stream session's models drop the packets before the first key unit on
+// purpose: the frame-group maker sees that gap, yet nothing was lost on the wire.
+// The driver's CPU is a part of the process's.
+TEST_F(Runner, LoadTellsWireLossFromTheDriversOwnDrop) {
+    testsupport::CamsimProcess camsim({"--clip", testsupport::test_data("clip_h264.264"), "--codec", "h264"});
+    ASSERT_TRUE(camsim.running());
+    RunResult r = run_msbhost({"load", "--config", write_config(camsim, kLoadPortBase + 200), "--model", "3",
+                               "--channels", "3", "--seconds", "3", "--channel", "20"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string json = r.last_line();
+    EXPECT_EQ(json_number(json, "losses"), 0) << json;
+    EXPECT_EQ(json_number(json, "wire_losses"), 0) << json;
+    EXPECT_GE(json_number(json, "maker_seq_gaps"), 3) << "one deliberate drop a channel: " << json;
+    const double total = json_real(json, "cpu_percent"), driver = json_real(json, "driver_cpu_percent");
+    EXPECT_GT(driver, 0) << json;
+    EXPECT_LE(driver, total) << json;
+    EXPECT_NEAR(json_real(json, "host_cpu_percent"), total - driver, 0.01) << json;
+}
+
 }  // namespace
 
 namespace {
@@ -317,6 +341,13 @@ TEST_F(Runner, DemoRecordsOneCameraOfEachStreamingPath) {
         const std::string probe = testsupport::run_command("timeout 60 ffprobe -v error -select_streams v:0 -show_entries "
                                             "stream=width,height -of csv=p=0 '" + path + "'");
         EXPECT_EQ(probe, "352,288\n") << video;
+    }
+    for (const char* still : {"h264-model0.png", "mpeg4-model5.png"}) {
+        const std::string path = out + "/" + still;
+        EXPECT_NE(r.last_line().find(path), std::string::npos) << r.last_line();
+        EXPECT_EQ(testsupport::run_command("timeout 60 ffprobe -v error -show_entries stream=codec_name,width,height "
+                                           "-of csv=p=0 '" + path + "'"),
+                  "png,352,288\n");
     }
 }
 

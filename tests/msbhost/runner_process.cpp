@@ -77,6 +77,13 @@ long long json_number(const std::string& json, const std::string& key, long long
     return std::strtoll(json.c_str() + at + pattern.size(), nullptr, 10);
 }
 
+double json_real(const std::string& json, const std::string& key, double fallback) {
+    const std::string pattern = "\"" + key + "\":";
+    const size_t at = json.find(pattern);
+    if (at == std::string::npos) return fallback;
+    return std::strtod(json.c_str() + at + pattern.size(), nullptr);
+}
+
 std::string json_text(const std::string& json, const std::string& key) {
     const std::string pattern = "\"" + key + "\":\"";
     const size_t at = json.find(pattern);

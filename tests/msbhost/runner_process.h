@@ -19,6 +19,8 @@ RunResult run_msbhost(const std::vector<std::string>& args, int timeout_s = 60);
 // The integer after "key": in a JSON object (first match); fallback when absent.
 long long json_number(const std::string& json, const std::string& key, long long fallback = -999999);
 // The string after "key": (escapes left as they are); empty when absent.
+// The value of a number key, fractions kept; fallback when absent.
+double json_real(const std::string& json, const std::string& key, double fallback = -999999);
 std::string json_text(const std::string& json, const std::string& key);
 
 }  // namespace runnertest

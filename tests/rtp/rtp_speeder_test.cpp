@@ -29,6 +29,7 @@ std::unique_ptr<jrtplib::RTPSession> make_session(int port) {
     tp.SetRTPReceiveBuffer(1 << 20);  // room for the overflow test's burst
     jrtplib::RTPSessionParams sp;
     sp.SetOwnTimestampUnit(1.0 / 90000);
+    sp.SetCNAME("test@localhost");  // JRTPLIB finds no login name of its own without a terminal
     if (s->Create(sp, &tp) != 0) return nullptr;
     return s;
 }

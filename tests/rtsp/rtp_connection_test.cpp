@@ -46,6 +46,7 @@ std::unique_ptr<TPelcoMediaSource> make_source(int model, int codec, const Camer
 jrtplib::RTPSessionParams session_params() {
     jrtplib::RTPSessionParams sp;
     sp.SetOwnTimestampUnit(1.0 / 90000);
+    sp.SetCNAME("test@localhost");  // JRTPLIB finds no login name of its own without a terminal
     return sp;
 }
 

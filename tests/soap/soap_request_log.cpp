@@ -6,6 +6,13 @@
 
 namespace soaptest {
 
+namespace {
+
+// camsim writes this, a blank line and nothing else after a request it refused.
+const char kRefusalMark[] = "camsim refused: ";
+
+}  // namespace
+
 std::string LoggedRequest::header(const std::string& name) const {
     for (const auto& h : headers)
         if (h.first == name) return h.second;
@@ -31,6 +38,11 @@ std::vector<LoggedRequest> read_request_log(const std::string& path) {
     while (pos < all.size()) {
         size_t head_end = all.find("\r\n\r\n", pos);
         if (head_end == std::string::npos) break;
+        if (all.compare(pos, sizeof kRefusalMark - 1, kRefusalMark) == 0) {
+            if (!out.empty()) out.back().refusal = all.substr(pos + sizeof kRefusalMark - 1, head_end - pos - sizeof kRefusalMark + 1);
+            pos = head_end + 4;
+            continue;
+        }
         LoggedRequest r;
         size_t line_end = all.find("\r\n", pos);
         r.request_line = all.substr(pos, line_end - pos);
@@ -48,6 +60,7 @@ std::vector<LoggedRequest> read_request_log(const std::string& path) {
         }
         size_t length = std::strtoul(r.header("Content-Length").c_str(), nullptr, 10);
         r.body = all.substr(head_end + 4, length);
+        r.bytes = all.substr(pos, head_end + 4 + length - pos);
         pos = head_end + 4 + length;
         out.push_back(std::move(r));
     }

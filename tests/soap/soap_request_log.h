@@ -1,5 +1,6 @@
 // Reads back the requests camsim appended to its --request-log file, split
-// into request line, headers (in the order sent) and body.
+// into request line, headers (in the order sent) and body, each with the
+// exact bytes received and the reason camsim gave when it refused it.
 #pragma once
 
 #include <string>
@@ -9,6 +10,8 @@
 namespace soaptest {
 
 struct LoggedRequest {
+    std::string bytes;  // as received
+    std::string refusal;  // empty when camsim answered the request
     std::string request_line;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;

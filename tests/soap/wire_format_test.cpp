@@ -1,238 +1,182 @@
-// What the driver's SOAP clients put on the wire, checked on the bytes the
-// simulated camera received.
+// What the driver's own SOAP calls put on the wire: each case runs one driver
+// operation against camsim and compares every request camsim received, byte
+// for byte, with a request written out in tests/data/soap/requests/.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "camera_soap/camera_client.h"
+#include "host/media_helpers.h"
+#include "host/xmltree.h"
+#include "pelco/control/settle_wait.h"
 #include "pelco/control/soap_client_setup.h"
-#include "tests/soap/soap_request_log.h"
-#include "tests/support/camsim_process.h"
-#include "tests/support/temp_dir.h"
+#include "pelco/source/pelco_media_source.h"
+#include "tests/soap/soap_camera.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
-const char* const kEnvelopeNamespaces[] = {
-    "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"",
-    "xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\"",
-    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"",
-    "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"",
-    "xmlns:ns6=\"http://www.pelco.com/api/Pelco/1\"",
-    "xmlns:ns1=\"urn:schemas-pelco-com:service:StreamConfiguration:1\"",
-    "xmlns:ns2=\"urn:schemas-pelco-com:service:MotionDetection:1\"",
-    "xmlns:ns3=\"urn:schemas-pelco-com:service:CameraConfiguration:1\"",
-    "xmlns:ns4=\"urn:schemas-pelco-com:service:PelcoConfiguration:1\"",
-    "xmlns:ns5=\"urn:schemas-pelco-com:service:PositioningControl:1\"",
-    "xmlns:ns7=\"urn:schemas-pelco-com:service:LensControl:1\"",
-    "xmlns:ns8=\"urn:schemas-pelco-com:service:ScriptControl:1\"",
-};
+void no_settle(unsigned) {}
 
-template <class Client>
-int call_with(int port, const char* format, const std::function<int(Client&)>& call) {
-    Client client;
-    char endpoint[PELCO_ENDPOINT_SIZE];
-    if (!prepare_soap_client(client, endpoint, format, "127.0.0.1", port)) return -1;
-    return call(client);
+// Channels apart from the other suites' keep the shared per-channel records apart.
+int g_next_channel = 150;
+
+void aim(TPelcoMediaSource& src, const soaptest::Camera& camera, int model) {
+    src.umsid = make_long_long(PELCO_VENDOR, model);
+    src.ip_address = "127.0.0.1";
+    src.port = camera.camsim.http_port();
+    src.nvr_channel_id = g_next_channel++;
+    src.rec_file_fmt = 1;   // H.264
+    src.frame_rate = 17;    // 30 fps
+    src.video_size = 18;    // 1920x1080
+    src.video_quality = 5;
 }
 
-int get_current_configuration(int port) {
-    return call_with<StreamConfiguration>(port, "http://%s:%d/control/StreamConfiguration-1", [](StreamConfiguration& c) {
-        _ns1__GetCurrentConfiguration request;
-        request.soap_default(nullptr);
-        ns1__StreamID stream;
-        stream.soap_default(nullptr);
-        request.stream = &stream;
-        _ns1__GetCurrentConfigurationResponse response;
-        return c.__ns1__GetCurrentConfiguration(&request, &response);
-    });
-}
-
-int save_without_list(int port) {
-    return call_with<StreamConfiguration>(port, "http://%s:%d/control/StreamConfiguration-1", [](StreamConfiguration& c) {
-        _ns1__SaveAllSettings request;
-        request.soap_default(nullptr);
-        request.streamType = "video";
-        _ns1__SaveAllSettingsResponse response;
-        return soap_call___ns1__SaveAllSettings(c.soap, c.soap_endpoint_url, nullptr, &request, &response);
-    });
-}
-
-int save_one_setting(int port) {
-    return call_with<StreamConfiguration>(port, "http://%s:%d/control/StreamConfiguration-1", [](StreamConfiguration& c) {
-        ns1__Setting setting;
-        setting.soap_default(nullptr);
-        setting.name = "framerate";
-        std::string rate = "8.333";
-        setting.decimalValue = &rate;
-        ns1__StreamSettings settings;
-        settings.soap_default(nullptr);
-        settings.setting.push_back(&setting);
-        ns1__StreamID id;
-        id.soap_default(nullptr);
-        id.type = "video";
-        ns1__StreamIDSettings entry;
-        entry.soap_default(nullptr);
-        entry.stream = &id;
-        entry.settings = &settings;
-        ns1__StreamIDSettingsList list;
-        list.soap_default(nullptr);
-        list.streamIDSettings.push_back(&entry);
-        _ns1__SaveAllSettings request;
-        request.soap_default(nullptr);
-        request.streamType = "video";
-        request.streamSettingsList = &list;
-        _ns1__SaveAllSettingsResponse response;
-        return soap_call___ns1__SaveAllSettings(c.soap, c.soap_endpoint_url, nullptr, &request, &response);
-    });
-}
-
-int set_rotation_only(int port) {
-    return call_with<PositioningControl>(port, "http://%s:%d/control/PositioningControl-1", [](PositioningControl& c) {
-        int x = -3, y = 7;
-        ns5__Xyz rotation;
-        rotation.soap_default(nullptr);
-        rotation.x = &x;
-        rotation.y = &y;
-        ns5__Velocity velocity;
-        velocity.soap_default(nullptr);
-        velocity.rotation = &rotation;
-        _ns5__SetVelocity request;
-        request.soap_default(nullptr);
-        request.velocity = &velocity;
-        _ns5__SetVelocityResponse response;
-        return soap_call___ns5__SetVelocity(c.soap, c.soap_endpoint_url, nullptr, &request, &response);
-    });
-}
-
-int focus_far(int port) {
-    return call_with<LensControl>(port, "http://%s:%d/control/LensControl-1", [](LensControl& c) {
-        _ns7__Focus request;
-        request.soap_default(nullptr);
-        request.nearFar = 2;
-        _ns7__FocusResponse response;
-        return soap_call___ns7__Focus(c.soap, c.soap_endpoint_url, nullptr, &request, &response);
-    });
-}
-
-int zoom_in(int port) {
-    return call_with<LensControl>(port, "http://%s:%d/control/LensControl-1", [](LensControl& c) {
-        _ns7__Zoom request;
-        request.soap_default(nullptr);
-        request.inOut = 1;
-        _ns7__ZoomResponse response;
-        return soap_call___ns7__Zoom(c.soap, c.soap_endpoint_url, nullptr, &request, &response);
-    });
-}
-
-int query_scripts_empty(int port) {
-    return call_with<ScriptControl>(port, "http://%s:%d/control/ScriptControl-1", [](ScriptControl& c) {
-        ns8__ScriptQuery query;
-        query.soap_default(nullptr);
-        _ns8__QueryScripts request;
-        request.soap_default(nullptr);
-        request.scriptQuery = &query;
-        _ns8__QueryScriptsResponse response;
-        return soap_call___ns8__QueryScripts(c.soap, c.soap_endpoint_url, nullptr, &request, &response);
-    });
-}
-
-int execute_script(int port) {
-    return call_with<ScriptControl>(port, "http://%s:%d/control/ScriptControl-1", [](ScriptControl& c) {
-        _ns8__ExecuteScript request;
-        request.soap_default(nullptr);
-        request.scriptName = "PRESET3<&>";
-        _ns8__ExecuteScriptResponse response;
-        return soap_call___ns8__ExecuteScript(c.soap, c.soap_endpoint_url, nullptr, &request, &response);
-    });
+// The availability probe reads the camera from the test's tree; RTSP is left
+// unanswered, as only the probe's request is looked at.
+void probe(TPelcoMediaSource& src) {
+    void** tree = xmltree_new();
+    auto set = [&](const char* key, const std::string& value) {
+        xmltree_set_str(tree, const_cast<char*>(value.c_str()), "connection", key, nullptr);
+    };
+    set("address", src.ip_address);
+    set("port", std::to_string(src.port));
+    set("rtsp_port", "1");
+    src.TestAvailability(src.umsid, tree);
+    xmltree_free(tree);
 }
 
 struct WireCase {
     const char* name;
-    int (*call)(int port);
-    const char* path;
-    const char* action;
-    const char* body_element;  // the request element as it must appear in the body
-    bool answered = true;      // camsim refuses a save without a list and unknown scripts
+    const char* state;  // the camera, under tests/data/soap/
+    int model;
+    std::function<void(TPelcoMediaSource&)> drive;
+    std::vector<const char*> requests;  // under tests/data/soap/requests/, in the order sent
 };
 
 void PrintTo(const WireCase& c, std::ostream* os) { *os << c.name; }
 
 const WireCase kWireCases[] = {
-    {"QueryDefaultStreamId", get_current_configuration, "/control/StreamConfiguration-1",
-     "urn:schemas-pelco-com:service:StreamConfiguration:1#GetCurrentConfiguration",
-     "<ns1:GetCurrentConfiguration><stream><type/><id>0</id></stream></ns1:GetCurrentConfiguration>", true},
-    {"SaveWithoutListSendsNil", save_without_list, "/control/StreamConfiguration-1",
-     "urn:schemas-pelco-com:service:StreamConfiguration:1#SaveAllSettings",
-     "<ns1:SaveAllSettings><streamType>video</streamType><streamSettingsList xsi:nil=\"true\"/></ns1:SaveAllSettings>", false},
-    {"SaveKeepsDecimalText", save_one_setting, "/control/StreamConfiguration-1",
-     "urn:schemas-pelco-com:service:StreamConfiguration:1#SaveAllSettings",
-     "<ns1:SaveAllSettings><streamType>video</streamType><streamSettingsList><streamIDSettings><stream><type>video</type>"
-     "<id>0</id></stream><settings><setting><name>framerate</name><decimalValue>8.333</decimalValue></setting>"
-     "</settings></streamIDSettings></streamSettingsList></ns1:SaveAllSettings>"},
-    {"VelocityRotationOnlyWithoutZ", set_rotation_only, "/control/PositioningControl-1",
-     "urn:schemas-pelco-com:service:PositioningControl:1#SetVelocity",
-     "<ns5:SetVelocity><velocity><rotation><x>-3</x><y>7</y></rotation></velocity></ns5:SetVelocity>"},
-    {"FocusOnLensPath", focus_far, "/control/LensControl-1", "urn:schemas-pelco-com:service:LensControl:1#Focus",
-     "<ns7:Focus><nearFar>2</nearFar></ns7:Focus>"},
-    {"ZoomOnLensPath", zoom_in, "/control/LensControl-1", "urn:schemas-pelco-com:service:LensControl:1#Zoom",
-     "<ns7:Zoom><inOut>1</inOut></ns7:Zoom>"},
-    {"EmptyScriptQuery", query_scripts_empty, "/control/ScriptControl-1",
-     "urn:schemas-pelco-com:service:ScriptControl:1#QueryScripts",
-     "<ns8:QueryScripts><scriptQuery></scriptQuery></ns8:QueryScripts>"},
-    {"ScriptNameEscaped", execute_script, "/control/ScriptControl-1",
-     "urn:schemas-pelco-com:service:ScriptControl:1#ExecuteScript",
-     "<ns8:ExecuteScript><scriptName>PRESET3&lt;&amp;&gt;</scriptName></ns8:ExecuteScript>", false},
+    {"PushSavesNineSettingsAndReadsBack", "camera_mpeg4_1080p30.state", 0, [](auto& s) { s.set_video_config(); },
+     {"query_stream0.http", "save_nine_settings.http", "query_stream0.http", "query_stream1.http"}},
+    {"PushSavesTwelveSettingsForModel1", "camera_mpeg4_1080p30.state", 1, [](auto& s) { s.set_video_config(); },
+     {"query_stream0.http", "save_twelve_settings.http", "query_stream0.http", "query_stream1.http"}},
+    {"PushSavesFrameRateOnlyForModel2", "camera_mpeg4_1080p30.state", 2, [](auto& s) { s.set_video_config(); },
+     {"query_stream0.http", "save_frame_rate_only.http"}},
+    {"PanUpLeft", "", 0, [](auto& s) { s.PanTiltAction(true, false, true, false); }, {"velocity_up_left.http"}},
+    {"StopPanTilt", "", 0, [](auto& s) { s.StopPanTilt(); }, {"velocity_stop.http"}},
+    {"ZoomIn", "", 0, [](auto& s) { s.ZoomAction(2); }, {"zoom_in.http"}},
+    {"StopZoom", "", 0, [](auto& s) { s.StopZoomAction(); }, {"zoom_stop.http"}},
+    {"FocusNearPulse", "", 0, [](auto& s) { s.FocusAction(2); }, {"focus_near.http", "focus_stop.http"}},
+    {"RecallFirstPreset", "", 0, [](auto& s) { s.GoToPreset(0); }, {"execute_preset1.http"}},
+    {"PresetQuery", "camera_presets_ab_x.state", 0, [](auto& s) { char t[512]; s.get_pelco_preset_info(t); },
+     {"query_scripts.http"}},
+    {"AvailabilityProbe", "", 5, probe, {"query_stream0.http"}},
 };
 
-class WireFormat : public ::testing::TestWithParam<WireCase> {
-protected:
-    testsupport::TempDir dir;
-    std::string log_path = dir.file("requests.log");
-    testsupport::CamsimProcess camsim{{"--clip", testsupport::test_data("clip_h264.264"), "--request-log", log_path}};
-};
-
-TEST_P(WireFormat, RequestAsSent) {
-    const WireCase& c = GetParam();
-    ASSERT_TRUE(camsim.running());
-    EXPECT_EQ(c.call(camsim.http_port()) == 0, c.answered);
-    auto log = soaptest::read_request_log(log_path);
-    ASSERT_EQ(log.size(), 1u);
-    const auto& r = log[0];
-    EXPECT_EQ(r.request_line, std::string("POST ") + c.path + " HTTP/1.1");
-    std::vector<std::string> names;
-    for (const auto& h : r.headers) names.push_back(h.first);
-    EXPECT_EQ(names, (std::vector<std::string>{"Host", "User-Agent", "Content-Type", "Content-Length", "Connection",
-                                               "SOAPAction"}));
-    EXPECT_EQ(r.header("Host"), "127.0.0.1:" + std::to_string(camsim.http_port()));
-    EXPECT_EQ(r.header("User-Agent"), "gSOAP/2.8");
-    EXPECT_EQ(r.header("Content-Type"), "text/xml; charset=utf-8");
-    EXPECT_EQ(r.header("Connection"), "close");
-    EXPECT_EQ(r.header("SOAPAction"), std::string("\"") + c.action + "\"");
-    EXPECT_EQ(r.header("Authorization"), "");
-
-    EXPECT_EQ(r.body.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SOAP-ENV:Envelope ", 0), 0u) << r.body;
-    size_t at = 0;
-    for (const char* ns : kEnvelopeNamespaces) {
-        size_t found = r.body.find(ns, at);
-        ASSERT_NE(found, std::string::npos) << ns << " missing or out of order in " << r.body;
-        at = found;
-    }
-    const std::string tail = "</SOAP-ENV:Envelope>\r\n";
-    ASSERT_GE(r.body.size(), tail.size());
-    EXPECT_EQ(r.body.substr(r.body.size() - tail.size()), tail);
-    EXPECT_EQ(r.body.find("SOAP-ENV:Header"), std::string::npos);
-    EXPECT_EQ(r.body.find("encodingStyle"), std::string::npos);
-    EXPECT_EQ(r.body.find("xsi:type"), std::string::npos);
-    EXPECT_NE(r.body.find(std::string("<SOAP-ENV:Body>") + c.body_element + "</SOAP-ENV:Body></SOAP-ENV:Envelope>"),
-              std::string::npos)
-        << r.body;
+std::string expected_request(const char* file, int port) {
+    std::string text = testsupport::read_text_file(testsupport::test_data(std::string("soap/requests/") + file));
+    const std::string mark = "{port}";
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at))
+        text.replace(at, mark.size(), std::to_string(port));
+    return text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, WireFormat, ::testing::ValuesIn(kWireCases),
+class DriverRequests : public ::testing::TestWithParam<WireCase> {
+protected:
+    void SetUp() override { set_settle_hook_for_tests(no_settle); }
+    void TearDown() override { set_settle_hook_for_tests(nullptr); }
+};
+
+TEST_P(DriverRequests, AsSent) {
+    const WireCase& c = GetParam();
+    soaptest::Camera camera(c.state);
+    ASSERT_TRUE(camera.camsim.running());
+    {
+        TPelcoMediaSource src;
+        aim(src, camera, c.model);
+        c.drive(src);
+    }
+    std::vector<soaptest::LoggedRequest> soap;
+    for (auto& r : camera.requests())
+        if (r.request_line.rfind("POST ", 0) == 0) soap.push_back(r);
+    ASSERT_EQ(soap.size(), c.requests.size());
+    for (size_t i = 0; i < soap.size(); ++i) {
+        SCOPED_TRACE(c.requests[i]);
+        EXPECT_EQ(soap[i].bytes, expected_request(c.requests[i], camera.camsim.http_port()));
+        EXPECT_EQ(soap[i].refusal, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, DriverRequests, ::testing::ValuesIn(kWireCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WireFormatEndpoint, OversizedAddressMakesNoCall) {
+// What the camera holds after the driver's push: each saved setting in the
+// value member the camera's interface gives it.
+TEST_F(DriverRequests, SavedSettingsKeepTheirValueMembers) {
+    soaptest::Camera camera("camera_mpeg4_1080p30.state");
+    TPelcoMediaSource src;
+    aim(src, camera, 1);
+    ASSERT_EQ(src.set_video_config(), 0);
+    const std::string state = camera.state();
+    for (const char* line : {
+             "setting 0 descriptiveName string main\n", "setting 0 encoding string H264\n",
+             "setting 0 framerate decimal 30\n", "setting 0 resolution resolution 1920 1080\n",
+             "setting 0 imageProcessing string\n", "setting 0 sign bool false\n",
+             "setting 0 bitrate int 3600000\n", "setting 0 gop int 30\n", "setting 0 dscp int 34\n",
+             "setting 0 rateControl string CBR\n", "setting 0 profile string High\n",
+             "setting 0 gopStructure string IP\n", "stream 1\nsetting 1 descriptiveName string\n"})
+        EXPECT_NE(state.find(line), std::string::npos) << line << "in\n" << state;
+}
+
+// The PTZ state the driver's actions leave in the camera.
+TEST_F(DriverRequests, ActionsMoveTheCamera) {
+    soaptest::Camera camera("camera_presets_ab_x.state");
+    TPelcoMediaSource src;
+    aim(src, camera, 3);
+    src.PanTiltAction(false, true, false, true);
+    src.ZoomAction(1);
+    src.GoToPreset(1);
+    const std::string state = camera.state();
+    EXPECT_NE(state.find("velocity 6000 -4000\n"), std::string::npos) << state;
+    EXPECT_NE(state.find("zoom 1\n"), std::string::npos) << state;
+    EXPECT_NE(state.find("script-ran PRESET2\n"), std::string::npos) << state;
+    src.FocusAction(1);
+    EXPECT_NE(camera.state().find("focus 0\n"), std::string::npos) << "the pulse ends with a stop";
+}
+
+TEST(SoapClientSetup, TimeOutsInSeconds) {
+    StreamConfiguration client;
+    char endpoint[PELCO_ENDPOINT_SIZE];
+    ASSERT_TRUE(prepare_soap_client(client, endpoint, "http://%s:%d/control/StreamConfiguration-1", "127.0.0.1", 80));
+    EXPECT_EQ(client.soap->recv_timeout, 20);
+    EXPECT_EQ(client.soap->send_timeout, 15);
+    EXPECT_EQ(client.soap->connect_timeout, 15);
+    EXPECT_EQ(client.soap->accept_timeout, 15);
+    EXPECT_STREQ(client.soap_endpoint_url, "http://127.0.0.1:80/control/StreamConfiguration-1");
+}
+
+// A camera with no service at the path answers 404 without an envelope: the
+// call fails.
+TEST(SoapClientSetup, NotFoundFailsTheCall) {
+    soaptest::Camera camera;
+    StreamConfiguration client;
+    char endpoint[PELCO_ENDPOINT_SIZE];
+    ASSERT_TRUE(prepare_soap_client(client, endpoint, "http://%s:%d/control/StreamConfiguration-2", "127.0.0.1",
+                                    camera.camsim.http_port()));
+    _ns1__GetCurrentConfiguration request;
+    request.soap_default(nullptr);
+    _ns1__GetCurrentConfigurationResponse response;
+    EXPECT_EQ(client.__ns1__GetCurrentConfiguration(&request, &response), 404);
+    auto log = camera.requests();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].refusal, "404 no service at /control/StreamConfiguration-2");
+}
+
+TEST(SoapClientSetup, OversizedAddressMakesNoCall) {
     StreamConfiguration client;
     char endpoint[PELCO_ENDPOINT_SIZE];
     std::string address(1100, 'a');

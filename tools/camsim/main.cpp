@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "tools/camsim/fault_switches.h"
 #include "tools/camsim/options.h"
 #include "tools/camsim/services.h"
 
@@ -49,6 +50,10 @@ int main(int argc, char** argv) {
     if (!camsim::parse_options(argc, argv, options, error)) {
         std::fprintf(stderr, "camsim: %s\n", error.c_str());
         return 2;
+    }
+    if (options.help) {
+        camsim::print_usage(stdout);
+        return 0;
     }
     struct sigaction sa {};
     sa.sa_handler = on_signal;

@@ -60,8 +60,10 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
         else if (arg == "--request-log") { if (!need("--request-log")) return false; out.request_log = value; ++i; }
         else if (arg == "--soap-state") { if (!need("--soap-state")) return false; out.soap_state = value; ++i; }
         else if (arg == "--soap-answer") { if (!need("--soap-answer")) return false; out.soap_answer = value; ++i; }
+        else if (arg == "--state-out") { if (!need("--state-out")) return false; out.state_out = value; ++i; }
+        else if (arg == "--help") { out.help = true; return true; }
         else if (arg == "--fault") { if (!need("--fault")) return false; parse_faults(value, out.faults); ++i; }
-        else { error = "unknown argument " + arg; return false; }
+        else { error = "unknown argument " + arg + " (see camsim --help)"; return false; }
     }
     if (out.codec != "h264" && out.codec != "mpeg4") { error = "codec must be h264 or mpeg4"; return false; }
     if (out.auth != "none" && out.auth != "basic" && out.auth != "digest") {

@@ -1,6 +1,6 @@
 // The camera's SOAP face: one thread per connection reads the whole request
-// (so its bytes can be logged and a transport fault chosen), then hands it to
-// the generated dispatcher, which answers over the same socket.
+// (so its bytes can be logged and a transport fault chosen), routes it by
+// path and SOAPAction as a camera does, and answers over the same socket.
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -9,16 +9,17 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <memory>
+#include <mutex>
+#include <sstream>
 #include <thread>
 
-#include "camsim_soapH.h"
 #include "tools/camsim/services.h"
 #include "tools/camsim/soap/camera_state.h"
 #include "tools/camsim/soap/fault_plan.h"
 #include "tools/camsim/soap/http_request.h"
-#include "tools/camsim/soap/soap_call.h"
+#include "tools/camsim/soap/soap_envelope.h"
+#include "tools/camsim/soap/soap_services.h"
 
 namespace camsim {
 
@@ -28,23 +29,8 @@ namespace {
 constexpr auto kHangLimit = std::chrono::seconds(120);
 // How long stop waits for connections still being answered.
 constexpr auto kDrainLimit = std::chrono::seconds(3);
-
-struct BufferReader {
-    const std::string* bytes;
-    size_t offset;
-};
-
-size_t recv_from_buffer(struct soap* soap, char* buf, size_t len) {
-    auto* reader = static_cast<BufferReader*>(soap->data[0]);
-    size_t left = reader->bytes->size() - reader->offset;
-    size_t n = left < len ? left : len;
-    std::memcpy(buf, reader->bytes->data() + reader->offset, n);
-    reader->offset += n;
-    return n;
-}
-
-// The connection belongs to handle_connection, which closes it.
-int keep_socket(struct soap*) { return SOAP_OK; }
+// Marks a refusal in the request log, right after the request it refuses.
+const char kRefusalMark[] = "camsim refused: ";
 
 void wait_or_stop(double seconds, const std::atomic<bool>& stop) {
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -55,23 +41,31 @@ const char kHttp401[] =
     "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"camsim\"\r\n"
     "Content-Length: 0\r\nConnection: close\r\n\r\n";
 const char kHttp500Body[] = "<html><body>internal error</body></html>";
+const char kHttp404Body[] = "<html><body>not found</body></html>";
 const char kMalformedBody[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SOAP-ENV:Envelope "
     "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body><result><setting>"
     "<name>encoding</na";
-
-// Written by hand: the generated server would send a required member it
-// lacks as an xsi:nil element, not leave it out as such a camera does.
+// A camera that leaves the required result out.
 const char kNoResultBody[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SOAP-ENV:Envelope "
     "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
     "xmlns:ns1=\"urn:schemas-pelco-com:service:StreamConfiguration:1\"><SOAP-ENV:Body>"
     "<ns1:GetCurrentConfigurationResponse></ns1:GetCurrentConfigurationResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
 
-std::string plain_answer(const char* status, const char* type, const char* body) {
+const char* status_text(int status) {
+    switch (status) {
+    case 200: return "200 OK";
+    case 404: return "404 Not Found";
+    case 405: return "405 Method Not Allowed";
+    default: return "500 Internal Server Error";
+    }
+}
+
+std::string plain_answer(int status, const char* type, const std::string& body) {
     char head[256];
     std::snprintf(head, sizeof head, "HTTP/1.1 %s\r\nContent-Type: %s\r\nContent-Length: %zu\r\nConnection: close\r\n\r\n",
-                  status, type, std::strlen(body));
+                  status_text(status), type, body.size());
     return std::string(head) + body;
 }
 
@@ -82,6 +76,53 @@ std::string file_text(const std::string& path) {
     return ss.str();
 }
 
+SoapAnswer refused(SoapAnswer answer, const std::string& why) {
+    answer.refusal = why;
+    return answer;
+}
+
+// Where a camera sends a request: the service at its path, the operation its
+// body names, which its SOAPAction must name too.
+SoapAnswer route(const HttpRequest& request, SoapCall& call, OperationHandler& handler, pugi::xml_document& doc) {
+    handler = nullptr;
+    const SoapService* service = service_at(request.path);
+    if (!service) {
+        SoapAnswer a;
+        a.status = 404;
+        a.body = kHttp404Body;
+        return refused(a, "404 no service at " + request.path);
+    }
+    if (request.method != "POST") {
+        SoapAnswer a;
+        a.status = 405;
+        return refused(a, "405 " + request.method + " " + request.path);
+    }
+    std::string error;
+    pugi::xml_node element = request_element(doc, request.body, error);
+    if (!element) return refused(soap_fault("Client", error), error);
+    const std::string op = local_name(element);
+    if (namespace_of(element) != service->space) {
+        std::string why = "<" + op + "> in namespace \"" + namespace_of(element) + "\" sent to " + service->path;
+        return refused(soap_fault("Client", why), why);
+    }
+    if (request.soap_action != std::string(service->space) + "#" + op) {
+        std::string why = "SOAPAction \"" + request.soap_action + "\" does not name the body's " + op;
+        return refused(soap_fault("Client", why), why);
+    }
+    handler = handler_of(*service, op);
+    if (!handler) {
+        std::string why = op + " is not supported by this camera";
+        return refused(soap_fault("Server", why), why);
+    }
+    if (!children_as_declared(element, error)) {
+        handler = nullptr;
+        return refused(soap_fault("Client", error), error);
+    }
+    call.operation = op;
+    call.request = element;
+    return {};
+}
+
 // Plays a transport fault; true when the request is answered (or dropped) by it.
 bool play_transport_fault(int fd, const SoapCall& call, const std::atomic<bool>& stop) {
     if (call.hits("close")) return true;
@@ -90,26 +131,29 @@ bool play_transport_fault(int fd, const SoapCall& call, const std::atomic<bool>&
         return true;
     }
     if (call.hits("http-401")) return write_all(fd, kHttp401), true;
-    if (call.hits("http-500")) return write_all(fd, plain_answer("500 Internal Server Error", "text/html", kHttp500Body)), true;
+    if (call.hits("http-500")) return write_all(fd, plain_answer(500, "text/html", kHttp500Body)), true;
     if (call.operation == "GetCurrentConfiguration" && call.hits("no-result"))
-        return write_all(fd, plain_answer("200 OK", "text/xml; charset=utf-8", kNoResultBody)), true;
-    if (call.hits("malformed")) return write_all(fd, plain_answer("200 OK", "text/xml; charset=utf-8", kMalformedBody)), true;
+        return write_all(fd, plain_answer(200, "text/xml; charset=utf-8", kNoResultBody)), true;
+    if (call.hits("malformed")) return write_all(fd, plain_answer(200, "text/xml; charset=utf-8", kMalformedBody)), true;
     return false;
 }
 
-void answer_with_soap(int fd, const HttpRequest& request, SoapCall& call) {
-    struct soap* soap = soap_new();
-    if (!soap) return;
-    BufferReader reader{&request.bytes, 0};
-    soap->user = &call;
-    soap->data[0] = &reader;
-    soap->socket = fd;
-    soap->frecv = recv_from_buffer;
-    soap->fclose = keep_socket;
-    camsim_soap::soap_serve(soap);
-    soap_destroy(soap);
-    soap_end(soap);
-    soap_free(soap);
+// Written whole and renamed into place, so a reader never sees half a state.
+void write_state(const std::string& path, const CameraState& state) {
+    static std::mutex mutex;
+    if (path.empty()) return;
+    std::lock_guard<std::mutex> lock(mutex);
+    const std::string next = path + ".next";
+    {
+        std::ofstream out(next, std::ios::trunc);
+        out << state.describe();
+    }
+    std::rename(next.c_str(), path.c_str());
+}
+
+void note_refusal(const Options& options, const HttpRequest& request, const std::string& why) {
+    append_request_log(options.request_log, kRefusalMark + why + "\r\n\r\n");
+    std::fprintf(stderr, "camsim: refused %s %s: %s\n", request.method.c_str(), request.path.c_str(), why.c_str());
 }
 
 void handle_connection(int fd, const Options& options, CameraState& state, FaultPlan& faults,
@@ -120,15 +164,26 @@ void handle_connection(int fd, const Options& options, CameraState& state, Fault
         SoapCall call;
         call.state = &state;
         call.faults = &faults;
-        call.operation = request.operation;
-        call.call = faults.count_call(request.operation);
-        if (faults.slow_seconds() > 0) wait_or_stop(faults.slow_seconds(), stop);
-        if (stop || play_transport_fault(fd, call, stop)) {
-            // answered, dropped or stopping
-        } else if (!options.soap_answer.empty()) {
-            write_all(fd, plain_answer("200 OK", "text/xml; charset=utf-8", file_text(options.soap_answer).c_str()));
+        pugi::xml_document doc;
+        OperationHandler handler = nullptr;
+        SoapAnswer refusal = route(request, call, handler, doc);
+        if (!handler) {
+            note_refusal(options, request, refusal.refusal);
+            write_all(fd, plain_answer(refusal.status, refusal.status == 404 ? "text/html" : "text/xml; charset=utf-8",
+                                       refusal.body));
         } else {
-            answer_with_soap(fd, request, call);
+            call.call = faults.count_call(call.operation);
+            if (faults.slow_seconds() > 0) wait_or_stop(faults.slow_seconds(), stop);
+            if (stop || play_transport_fault(fd, call, stop)) {
+                // answered, dropped or stopping
+            } else if (!options.soap_answer.empty()) {
+                write_all(fd, plain_answer(200, "text/xml; charset=utf-8", file_text(options.soap_answer)));
+            } else {
+                SoapAnswer answer = handler(call);
+                if (!answer.refusal.empty()) note_refusal(options, request, answer.refusal);
+                write_state(options.state_out, state);
+                write_all(fd, plain_answer(answer.status, "text/xml; charset=utf-8", answer.body));
+            }
         }
     }
     ::shutdown(fd, SHUT_RDWR);
@@ -151,6 +206,7 @@ void serve_soap(int listen_fd, const Options& options, std::atomic<bool>& stop) 
         std::string error;
         if (!camera->state.load(options.soap_state, error)) std::fprintf(stderr, "camsim: %s\n", error.c_str());
     }
+    write_state(options.state_out, camera->state);
     while (!stop) {
         pollfd p{listen_fd, POLLIN, 0};
         if (::poll(&p, 1, 100) <= 0) continue;

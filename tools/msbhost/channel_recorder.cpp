@@ -1,5 +1,7 @@
 #include "tools/msbhost/channel_recorder.h"
 
+#include <time.h>
+
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -11,6 +13,7 @@
 #include "host/shared_memory.h"
 #include "host/shared_object.h"
 #include "host/media_frame_header.h"
+#include "host_runtime/wire_sequence_gaps.h"
 #include "tools/msbhost/json_line.h"
 
 namespace {
@@ -32,6 +35,25 @@ double now_ms() {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
+
+double thread_cpu_seconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Adds the calling thread's CPU time between construction and destruction to total.
+class DriverCpu {
+public:
+    explicit DriverCpu(double& total) : total_(total), start_(thread_cpu_seconds()) {}
+    ~DriverCpu() { total_ += thread_cpu_seconds() - start_; }
+    DriverCpu(const DriverCpu&) = delete;
+    DriverCpu& operator=(const DriverCpu&) = delete;
+
+private:
+    double& total_;
+    double start_;
+};
 
 }  // namespace
 
@@ -56,6 +78,7 @@ bool ChannelRecorder::open(std::string& error) {
         error = "the driver made no media source (answer " + std::to_string(source_id_) + ")";
         return false;
     }
+    wire_sequence_restart(settings_.channel);
     int r = driver_.open_channel(source_id_, kVideoStream);
     if (r != 0) {
         error = "opening stream 1 failed: the driver answered " + std::to_string(r);
@@ -102,7 +125,11 @@ bool ChannelRecorder::run(const std::atomic<bool>& stop, std::string& error) {
             }
             continue;
         }
-        int n = driver_.read_stream_data(source_id_, kVideoStream, buffer_.data(), static_cast<int>(buffer_.size()));
+        int n = 0;
+        {
+            DriverCpu cpu(stats_.driver_cpu_seconds);
+            n = driver_.read_stream_data(source_id_, kVideoStream, buffer_.data(), static_cast<int>(buffer_.size()));
+        }
         if (n > 0) {
             handle_packet(n);
             last_packet_ms = now;
@@ -119,6 +146,7 @@ bool ChannelRecorder::run(const std::atomic<bool>& stop, std::string& error) {
     rtp_speeder_stats_st receive{};
     if (rtp_speeder_get_stats(settings_.channel, &receive) == 0)
         stats_.receive_drops = static_cast<long long>(receive.overflowed + receive.oversized + receive.foreign_ssrc);
+    stats_.wire_losses = wire_sequence_gaps(settings_.channel);
     close();
     if (writer_ && !writer_->close()) {
         error = "writing " + settings_.out + " failed";
@@ -149,8 +177,11 @@ void ChannelRecorder::handle_packet(int length) {
         return;
     }
     TSharedObject* frame = nullptr;
-    driver_.feed_data_to_frame_group_maker(source_id_, kVideoStream, reinterpret_cast<long long*>(packet),
-                                           reinterpret_cast<long long*>(&frame), 0);
+    {
+        DriverCpu cpu(stats_.driver_cpu_seconds);
+        driver_.feed_data_to_frame_group_maker(source_id_, kVideoStream, reinterpret_cast<long long*>(packet),
+                                               reinterpret_cast<long long*>(&frame), 0);
+    }
     packet->release();
     if (frame) write_frame(frame);
 }
@@ -187,7 +218,7 @@ void ChannelRecorder::count_sequence(unsigned int seq, bool unit_start) {
     if (last_seq_ >= 0) {
         int step = static_cast<int>((seq - static_cast<unsigned int>(last_seq_)) & 0xFFFF);
         bool held_back = unit_start && step > 1 && step <= 1 + kHeldPacketsPerUnit;
-        if (step != 1 && !held_back) ++stats_.seq_gaps;
+        if (step != 1 && !held_back) ++stats_.maker_seq_gaps;
     }
     last_seq_ = static_cast<int>(seq & 0xFFFF);
 }
@@ -204,6 +235,7 @@ bool ChannelRecorder::reopen() {
     close();
     ++stats_.reconnects;
     last_seq_ = -1;
+    wire_sequence_restart(settings_.channel);
     opened_ = driver_.open_channel(source_id_, kVideoStream) == 0;
     return opened_;
 }

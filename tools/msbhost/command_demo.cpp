@@ -1,6 +1,8 @@
-// demo: two simulated cameras, one on each of the driver's own streaming
-// paths (an H.264 camera of model 0, an MPEG-4 camera of model 1), recorded
-// at once into DIR with their frame logs.
+// demo: two simulated cameras, one on each streaming path (an H.264 camera of
+// model 0 over the driver's own RTSP and RTP, an MPEG-4 camera of model 5 over
+// the host's stream session), recorded at once into DIR with their frame
+// logs, a PNG still of each recording and ffprobe's view of it. scripts/demo
+// builds the tree and runs this.
 #include <sys/stat.h>
 
 #include <atomic>
@@ -14,6 +16,7 @@
 #include "tools/msbhost/command.h"
 #include "tools/msbhost/channel_recorder.h"
 #include "tools/msbhost/record_json.h"
+#include "tools/msbhost/tool_run.h"
 
 namespace {
 
@@ -56,7 +59,7 @@ struct DemoRun {
     CamsimChild camsim;
     CameraConfig config;
     std::unique_ptr<ChannelRecorder> recorder;
-    std::string video, frames, config_path;
+    std::string video, frames, config_path, still;
     bool ok = false;
     std::string error;
 };
@@ -90,6 +93,7 @@ int command_demo(CommandContext& c) {
         run->config_path = dir + "/" + cam.name + ".xml";
         run->video = dir + "/" + cam.name + "." + cam.extension;
         run->frames = dir + "/" + cam.name + ".frames.jsonl";
+        run->still = dir + "/" + cam.name + ".png";
         if (!write_text(run->config_path, camera_config_xml(cam, run->camsim, port_base)))
             return fail("cannot write " + run->config_path, EXIT_FAILED);
         if (!run->config.load(run->config_path, error)) return fail(error, EXIT_FAILED);
@@ -119,13 +123,19 @@ int command_demo(CommandContext& c) {
         DemoRun& run = *runs[i];
         run.camsim.stop();
         const RecordStats& s = run.recorder->stats();
-        std::fprintf(stderr, "msbhost: %s: %lld frames (%lld key), %dx%d -> %s, frame log %s\n", kCameras[i].name,
-                     s.frames, s.key_frames, s.width, s.height, run.video.c_str(), run.frames.c_str());
-        all_ok = all_ok && run.ok && s.frames > 0;
+        bool still = s.frames > 0 && save_still(run.video, run.still, run.error);
+        const std::string probe = probe_video(run.video);
+        std::fprintf(stderr,
+                     "\n%s (model %d, %s): %lld frames (%lld key), %dx%d\n  video:     %s\n  still:     %s\n"
+                     "  frame log: %s\n  ffprobe:   %s\n",
+                     kCameras[i].name, kCameras[i].model, kCameras[i].codec, s.frames, s.key_frames, s.width, s.height,
+                     run.video.c_str(), still ? run.still.c_str() : "(none)", run.frames.c_str(), probe.c_str());
+        all_ok = all_ok && run.ok && still;
         JsonLine line = record_json(s);
         line.add("camera", kCameras[i].name).add("model", kCameras[i].model).add("video", run.video).add("frame_log",
                                                                                                           run.frames);
-        if (!run.ok) line.add("error", run.error);
+        line.add("still", still ? run.still : "").add("ffprobe", probe);
+        if (!run.ok || !still) line.add("error", run.error);
         list += (i ? "," : "") + line.str();
     }
     return finish(JsonLine().add_raw("cameras", list + "]"), all_ok ? EXIT_OK : EXIT_FAILED);

@@ -1,6 +1,12 @@
 // load: K channels of one camera configuration recorded at once in this
 // process, each on its own reader thread as the host runs them, with what
-// that costs per channel.
+// that costs per channel. "losses" are packets lost before the driver (on the
+// wire, or dropped by the receive helper); "maker_seq_gaps" counts what the
+// frame-group maker sees missing, which includes what the driver drops on
+// purpose. "driver_cpu_percent" is the time the reader threads spend inside
+// the driver's read and feed entries (with the host calls the driver makes
+// from there); "host_cpu_percent" is the rest of the process: the host
+// stand-in's receive threads and this runner.
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -66,25 +72,33 @@ int command_load(CommandContext& c) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const ProcessUsage done = process_usage();
 
-    long long packets = 0, frames = 0, gaps = 0, drops = 0, reconnects = 0, errors = 0;
+    long long packets = 0, frames = 0, wire = 0, maker_gaps = 0, drops = 0, reconnects = 0, errors = 0;
     long long least_packets = -1;
+    double driver_cpu = 0;
     for (const LoadChannel& ch : all) {
         const RecordStats& s = ch.recorder->stats();
         packets += s.packets;
         frames += s.frames;
-        gaps += s.seq_gaps;
+        wire += s.wire_losses;
+        maker_gaps += s.maker_seq_gaps;
         drops += s.receive_drops;
         reconnects += s.reconnects;
         errors += s.read_errors;
+        driver_cpu += s.driver_cpu_seconds;
         if (least_packets < 0 || s.packets < least_packets) least_packets = s.packets;
     }
     const double k = static_cast<double>(channels);
-    const double cpu_percent = wall > 0 ? 100.0 * (done.cpu_seconds - opened.cpu_seconds) / wall : 0;
+    const double percent_of_wall = wall > 0 ? 100.0 / wall : 0;
+    const double cpu_percent = (done.cpu_seconds - opened.cpu_seconds) * percent_of_wall;
+    const double driver_percent = driver_cpu * percent_of_wall;
     JsonLine out;
     out.add("channels", static_cast<long long>(channels))
         .add("seconds", wall)
         .add("cpu_percent", cpu_percent)
         .add("cpu_percent_per_channel", cpu_percent / k)
+        .add("driver_cpu_percent", driver_percent)
+        .add("driver_cpu_percent_per_channel", driver_percent / k)
+        .add("host_cpu_percent", cpu_percent - driver_percent)
         .add("rss_kib", done.rss_kib)
         .add("rss_kib_per_channel", (done.rss_kib - idle.rss_kib) / k)
         .add("packets", packets)
@@ -92,9 +106,10 @@ int command_load(CommandContext& c) {
         .add("packets_per_s_per_channel", wall > 0 ? static_cast<double>(packets) / wall / k : 0.0)
         .add("least_packets_of_a_channel", least_packets)
         .add("frames", frames)
-        .add("losses", gaps + drops)
-        .add("seq_gaps", gaps)
+        .add("losses", wire + drops)
+        .add("wire_losses", wire)
         .add("receive_drops", drops)
+        .add("maker_seq_gaps", maker_gaps)
         .add("reconnects", reconnects)
         .add("read_errors", errors);
     std::fprintf(stderr, "msbhost: %ld channels: %.2f%% CPU per channel, %.0f KiB RSS per channel, %.0f packets/s\n",

@@ -82,6 +82,36 @@ bool parse_setting(std::istringstream& in, int& id, StreamSetting& s) {
     return false;
 }
 
+const char* kind_word(StreamSetting::Kind kind) {
+    for (const auto& k : kKinds)
+        if (k.kind == kind) return k.word;
+    return "none";
+}
+
+std::string setting_line(int id, const StreamSetting& s) {
+    std::string line = "setting " + std::to_string(id) + " " + s.name + " " + kind_word(s.kind);
+    switch (s.kind) {
+    case StreamSetting::Kind::None: break;
+    case StreamSetting::Kind::String:
+    case StreamSetting::Kind::Decimal: line += s.text.empty() ? "" : " " + s.text; break;
+    case StreamSetting::Kind::Int: line += " " + std::to_string(s.number); break;
+    case StreamSetting::Kind::Bool: line += s.flag ? " true" : " false"; break;
+    case StreamSetting::Kind::Resolution: line += " " + std::to_string(s.width) + " " + std::to_string(s.height); break;
+    }
+    return line + "\n";
+}
+
+// The PTZ lines of a state: "velocity PAN TILT", "zoom N", "focus N", "script-ran NAME".
+bool parse_ptz(const std::string& word, std::istringstream& in, PtzState& ptz) {
+    if (word == "velocity") return static_cast<bool>(in >> ptz.pan_velocity >> ptz.tilt_velocity);
+    if (word == "zoom") return static_cast<bool>(in >> ptz.zoom);
+    if (word == "focus") return static_cast<bool>(in >> ptz.focus);
+    std::string name;
+    if (!(in >> name)) return false;
+    ptz.scripts_ran.push_back(name);
+    return true;
+}
+
 // "option NAME MIN MAX" or "option NAME" for an option without an intRange.
 bool parse_option(std::istringstream& in, IntRangeOption& o) {
     if (!(in >> o.name)) return false;
@@ -118,6 +148,7 @@ bool CameraState::load(const std::string& path, std::string& error) {
     std::vector<IntRangeOption> options;
     std::vector<CameraScript> scripts;
     int max_entries = -1;
+    PtzState ptz;
     std::string line;
     for (int number = 1; std::getline(file, line); ++number) {
         std::istringstream in(line);
@@ -142,6 +173,8 @@ bool CameraState::load(const std::string& path, std::string& error) {
             if (ok) scripts.push_back(script);
         } else if (word == "script-max-entries") {
             ok = static_cast<bool>(in >> max_entries);
+        } else if (word == "velocity" || word == "zoom" || word == "focus" || word == "script-ran") {
+            ok = parse_ptz(word, in, ptz);
         } else if (word == "option") {
             IntRangeOption o;
             ok = parse_option(in, o);
@@ -157,7 +190,28 @@ bool CameraState::load(const std::string& path, std::string& error) {
     options_ = std::move(options);
     scripts_ = std::move(scripts);
     max_entries_ = max_entries;
+    ptz_ = std::move(ptz);
     return true;
+}
+
+std::string CameraState::describe() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string out = "# written by camsim after its last change\n";
+    for (const auto& [id, settings] : streams_) {
+        out += "stream " + std::to_string(id) + "\n";
+        for (const auto& s : settings) out += setting_line(id, s);
+    }
+    for (const auto& o : options_) {
+        out += "option " + o.name;
+        if (o.has_range) out += " " + std::to_string(o.min_value) + " " + std::to_string(o.max_value);
+        out += "\n";
+    }
+    if (max_entries_ >= 0) out += "script-max-entries " + std::to_string(max_entries_) + "\n";
+    for (const auto& s : scripts_) out += "script " + s.name + (s.has_description ? " " + s.description : "") + "\n";
+    out += "velocity " + std::to_string(ptz_.pan_velocity) + " " + std::to_string(ptz_.tilt_velocity) + "\n";
+    out += "zoom " + std::to_string(ptz_.zoom) + "\nfocus " + std::to_string(ptz_.focus) + "\n";
+    for (const auto& name : ptz_.scripts_ran) out += "script-ran " + name + "\n";
+    return out;
 }
 
 std::vector<StreamSetting> CameraState::stream(int id) const {
@@ -217,7 +271,7 @@ bool CameraState::execute_script(const std::string& name) {
     std::lock_guard<std::mutex> lock(mutex_);
     for (const auto& s : scripts_) {
         if (s.name == name) {
-            ptz_.last_script = name;
+            ptz_.scripts_ran.push_back(name);
             return true;
         }
     }

@@ -40,7 +40,7 @@ struct PtzState {
     int tilt_velocity = 0;
     unsigned int zoom = 0;
     unsigned int focus = 0;
-    std::string last_script;
+    std::vector<std::string> scripts_ran;  // in the order ExecuteScript ran them
 };
 
 class CameraState {
@@ -51,6 +51,10 @@ public:
     // Replaces the state with the one described in path (see tests/data/soap/README.md);
     // false with a reason on a line it cannot read.
     bool load(const std::string& path, std::string& error);
+
+    // The whole state in the format load() reads, with the PTZ lines and the
+    // scripts that ran, so a test can read back what the camera was told.
+    std::string describe() const;
 
     std::vector<StreamSetting> stream(int id) const;
     std::vector<IntRangeOption> options() const;

@@ -1,22 +1,5 @@
-// Which SOAP faults the simulated camera plays, from its --fault switches.
-//
-// Operation-aimed switches take a value naming the operations they hit:
-// empty for every operation, else "Op", "Op@k" (the k-th call of Op and
-// every later one) or "Op:k" (the k-th call only), several joined by '+':
-//   soap-fault   answer a SOAP Fault (HTTP 500)
-//   http-401     answer 401 Unauthorized without a body
-//   http-500     answer 500 with an HTML body
-//   malformed    answer 200 with XML that breaks off
-//   close        close the connection without an answer
-//   hang         read the request and never answer
-//   no-result    GetCurrentConfiguration answers without its result
-//   ignore-save  SaveAllSettings answers success and changes nothing
-// Plain switches:
-//   slow=S            wait S seconds before every answer
-//   many-settings=N   put N settings the driver does not compare in front of
-//                     stream 0's own in every GetCurrentConfiguration answer
-//   many-scripts=N    QueryScripts lists N generated presets (maxEntries N)
-//   long-names=L      every script description is L bytes long
+// Which SOAP faults the simulated camera plays, from its --fault switches
+// (the list and their value forms: tools/camsim/fault_switches.cpp).
 #pragma once
 
 #include <map>

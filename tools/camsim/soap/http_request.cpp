@@ -70,12 +70,20 @@ bool read_http_request(int fd, const std::atomic<bool>& stop, HttpRequest& out) 
             size_t length = std::strtoul(header_value(head, "Content-Length").c_str(), nullptr, 10);
             if (length > kMaxBodyBytes) return false;
             total = head_end + 4 + length;
+            size_t space = head.find(' ');
+            size_t second = space == std::string::npos ? space : head.find(' ', space + 1);
+            if (second != std::string::npos) {
+                out.method = head.substr(0, space);
+                out.path = head.substr(space + 1, second - space - 1);
+            }
             out.soap_action = unquote(header_value(head, "SOAPAction"));
             size_t hash = out.soap_action.rfind('#');
             if (hash != std::string::npos) out.operation = out.soap_action.substr(hash + 1);
         }
     }
-    return head_end != std::string::npos && out.bytes.size() >= total;
+    if (head_end == std::string::npos || out.bytes.size() < total) return false;
+    out.body = out.bytes.substr(head_end + 4, total - head_end - 4);
+    return true;
 }
 
 bool write_all(int fd, const std::string& text) {

@@ -9,6 +9,9 @@ namespace camsim {
 
 struct HttpRequest {
     std::string bytes;        // request line, headers and body as received
+    std::string method;       // of the request line
+    std::string path;         // of the request line
+    std::string body;         // what follows the headers, Content-Length bytes
     std::string soap_action;  // SOAPAction header without its quotes
     std::string operation;    // the part of the SOAPAction after '#'
 };

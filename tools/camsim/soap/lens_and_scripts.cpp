@@ -1,75 +1,86 @@
 // Positioning, lens and script services: each request moves the simulated
 // camera's state, and the scripts it lists are its presets.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
-#include "camsim_soapH.h"
-#include "tools/camsim/soap/soap_call.h"
+#include "tools/camsim/soap/soap_envelope.h"
+#include "tools/camsim/soap/soap_services.h"
 
-using namespace camsim_soap;
+namespace camsim {
 
 namespace {
 
-bool faulted(struct soap* soap) { return camsim::soap_call_of(soap).hits("soap-fault"); }
-
-int fault(struct soap* soap, const char* op) { return soap_receiver_fault(soap, "simulated fault", op); }
-
-template <class T>
-T* soap_value(struct soap* soap, T value) {
-    T* p = static_cast<T*>(soap_malloc(soap, sizeof(T)));
-    if (p) *p = value;
-    return p;
+SoapAnswer simulated_fault(const SoapCall& call) {
+    return soap_fault("Server", "simulated fault in " + call.operation);
 }
 
-ns8__Script* script_of(struct soap* soap, const std::string& name, const std::string* description, int id) {
-    ns8__Script* s = soap_new_ns8__Script(soap);
-    s->name = name;
-    s->id = id;
-    s->owner = "system";
-    if (description) {
-        s->description = soap_new_std__string(soap);
-        *s->description = *description;
-    }
-    return s;
+// An optional xsd:int member of rotation; absent is 0.
+bool axis(pugi::xml_node rotation, const char* name, int& out) {
+    out = 0;
+    if (!rotation.child(name)) return true;
+    long long v = 0;
+    if (!child_int(rotation, name, INT32_MIN, INT32_MAX, v)) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool unsigned_member(pugi::xml_node request, const char* name, unsigned int& out) {
+    long long v = 0;
+    if (!child_int(request, name, 0, UINT32_MAX, v)) return false;
+    out = static_cast<unsigned int>(v);
+    return true;
+}
+
+std::string script_xml(const std::string& name, const std::string* description, int id) {
+    std::string inner = xml_element("name", xml_escaped(name));
+    if (description) inner += xml_element("description", xml_escaped(*description));
+    return xml_element("script", inner + xml_element("id", std::to_string(id)) + xml_element("owner", "system"));
 }
 
 }  // namespace
 
-int camsim_soap::__ns5__SetVelocity(struct soap* soap, _ns5__SetVelocity* request, _ns5__SetVelocityResponse*) {
-    if (faulted(soap)) return fault(soap, "SetVelocity");
-    const ns5__Xyz* r = (request && request->velocity) ? request->velocity->rotation : nullptr;
-    camsim::soap_call_of(soap).state->set_velocity(r && r->x ? *r->x : 0, r && r->y ? *r->y : 0);
-    return SOAP_OK;
+SoapAnswer set_velocity(SoapCall& call) {
+    if (call.hits("soap-fault")) return simulated_fault(call);
+    if (!has_child(call.request, "velocity")) return soap_fault("Client", "no velocity");
+    pugi::xml_node rotation = call.request.child("velocity").child("rotation");
+    int x = 0, y = 0;
+    if (!axis(rotation, "x", x) || !axis(rotation, "y", y)) return soap_fault("Client", "rotation is not xsd:int");
+    call.state->set_velocity(x, y);
+    return soap_response("ns5", "urn:schemas-pelco-com:service:PositioningControl:1", "<ns5:SetVelocityResponse/>");
 }
 
-int camsim_soap::__ns7__Zoom(struct soap* soap, _ns7__Zoom* request, _ns7__ZoomResponse*) {
-    if (faulted(soap)) return fault(soap, "Zoom");
-    camsim::soap_call_of(soap).state->set_zoom(request ? request->inOut : 0);
-    return SOAP_OK;
+SoapAnswer zoom(SoapCall& call) {
+    if (call.hits("soap-fault")) return simulated_fault(call);
+    unsigned int in_out = 0;
+    if (!unsigned_member(call.request, "inOut", in_out)) return soap_fault("Client", "inOut is not xsd:unsignedInt");
+    call.state->set_zoom(in_out);
+    return soap_response("ns7", "urn:schemas-pelco-com:service:LensControl:1", "<ns7:ZoomResponse/>");
 }
 
-int camsim_soap::__ns7__Focus(struct soap* soap, _ns7__Focus* request, _ns7__FocusResponse*) {
-    if (faulted(soap)) return fault(soap, "Focus");
-    camsim::soap_call_of(soap).state->set_focus(request ? request->nearFar : 0);
-    return SOAP_OK;
+SoapAnswer focus(SoapCall& call) {
+    if (call.hits("soap-fault")) return simulated_fault(call);
+    unsigned int near_far = 0;
+    if (!unsigned_member(call.request, "nearFar", near_far))
+        return soap_fault("Client", "nearFar is not xsd:unsignedInt");
+    call.state->set_focus(near_far);
+    return soap_response("ns7", "urn:schemas-pelco-com:service:LensControl:1", "<ns7:FocusResponse/>");
 }
 
-int camsim_soap::__ns8__ExecuteScript(struct soap* soap, _ns8__ExecuteScript* request,
-                                      _ns8__ExecuteScriptResponse* response) {
-    if (faulted(soap)) return fault(soap, "ExecuteScript");
-    if (!request || !camsim::soap_call_of(soap).state->execute_script(request->scriptName))
-        return soap_sender_fault(soap, "no such script", nullptr);
-    response->pid = 1;
-    return SOAP_OK;
+SoapAnswer execute_script(SoapCall& call) {
+    if (call.hits("soap-fault")) return simulated_fault(call);
+    if (!call.request.child("scriptName") || !call.state->execute_script(call.request.child("scriptName").text().get()))
+        return soap_fault("Client", "no such script");
+    return soap_response("ns8", "urn:schemas-pelco-com:service:ScriptControl:1",
+                         "<ns8:ExecuteScriptResponse><pid>1</pid></ns8:ExecuteScriptResponse>");
 }
 
-int camsim_soap::__ns8__QueryScripts(struct soap* soap, _ns8__QueryScripts*, _ns8__QueryScriptsResponse* response) {
-    camsim::SoapCall& call = camsim::soap_call_of(soap);
-    if (call.hits("soap-fault")) return fault(soap, "QueryScripts");
-    auto* list = soap_new_ns8__ScriptList(soap);
-    list->scripts = soap_new_ns8__Scripts(soap);
+SoapAnswer query_scripts(SoapCall& call) {
+    if (call.hits("soap-fault")) return simulated_fault(call);
+    if (!has_child(call.request, "scriptQuery")) return soap_fault("Client", "no scriptQuery");
     const int long_names = call.faults->long_names();
     const std::string long_name(long_names > 0 ? static_cast<size_t>(long_names) : 0, 'n');
+    std::string scripts;
     int count = 0;
     if (int many = call.faults->many_scripts(); many > 0) {
         for (int i = 0; i < many; ++i) {
@@ -77,18 +88,22 @@ int camsim_soap::__ns8__QueryScripts(struct soap* soap, _ns8__QueryScripts*, _ns
             std::snprintf(name, sizeof name, "PRESET%d", i + 1);
             std::snprintf(description, sizeof description, "preset %d", i + 1);
             std::string text = long_names > 0 ? long_name : description;
-            list->scripts->script.push_back(script_of(soap, name, &text, i));
+            scripts += script_xml(name, &text, i);
         }
         count = many;
     } else {
         for (const auto& s : call.state->scripts()) {
             const std::string* text = s.has_description ? (long_names > 0 ? &long_name : &s.description) : nullptr;
-            list->scripts->script.push_back(script_of(soap, s.name, text, count++));
+            scripts += script_xml(s.name, text, count++);
         }
         count = call.state->max_entries();
     }
-    list->maxEntries = soap_value(soap, count);
-    list->totalEntries = soap_value(soap, count);
-    response->scriptList = list;
-    return SOAP_OK;
+    const std::string total = std::to_string(count);
+    return soap_response("ns8", "urn:schemas-pelco-com:service:ScriptControl:1",
+                         "<ns8:QueryScriptsResponse>" +
+                             xml_element("scriptList", xml_element("scripts", scripts) + xml_element("maxEntries", total) +
+                                                       xml_element("totalEntries", total)) +
+                             "</ns8:QueryScriptsResponse>");
 }
+
+}  // namespace camsim

@@ -1,2 +1,0 @@
-// The one global namespace table libgsoap++ needs in the simulated camera.
-#include "StreamConfiguration.nsmap"

@@ -1,0 +1,41 @@
+#include "host_runtime/wire_sequence_gaps.h"
+
+#include <atomic>
+
+namespace {
+
+// The host's channels; one thread at a time reports a channel's packets.
+constexpr int kChannels = 192;
+// A step this far forward or more is a packet behind the newest one.
+constexpr int kLateStep = 0x8000;
+
+struct WireSequence {
+    std::atomic<int> last{-1};
+    std::atomic<long long> missing{0};
+};
+
+WireSequence g_wire[kChannels];
+
+bool in_range(int channel) { return channel >= 0 && channel < kChannels; }
+
+}  // namespace
+
+void wire_sequence_seen(int channel, uint16_t seq) {
+    if (!in_range(channel)) return;
+    WireSequence& w = g_wire[channel];
+    const int last = w.last.load(std::memory_order_relaxed);
+    if (last >= 0) {
+        const int step = (seq - last) & 0xFFFF;
+        if (step == 0 || step >= kLateStep) return;
+        if (step > 1) w.missing.fetch_add(step - 1, std::memory_order_relaxed);
+    }
+    w.last.store(seq, std::memory_order_relaxed);
+}
+
+void wire_sequence_restart(int channel) {
+    if (in_range(channel)) g_wire[channel].last.store(-1, std::memory_order_relaxed);
+}
+
+long long wire_sequence_gaps(int channel) {
+    return in_range(channel) ? g_wire[channel].missing.load(std::memory_order_relaxed) : 0;
+}
