@@ -1,4 +1,4 @@
-// MPEG-4 Part 2 start codes (ISO/IEC 14496-2 section 6.2.1): 00 00 01 and
+// MPEG-4 visual start codes (ISO/IEC 14496-2 section 6.2.1): 00 00 01 and
 // one code byte.
 #pragma once
 
