@@ -1,7 +1,5 @@
 #include "drv_main/channel_record.h"
 
-#include <sys/time.h>
-
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -16,11 +14,12 @@ constexpr const char* kOpenLabel = "->  OpenCH : ";
 constexpr const char* kCloseLabel = "-> CloseCH : ";
 
 // "[YYYY-MM-DD hh:mm:ss.uuuuuu" and a line feed in place of the closing bracket.
-void format_time(time_t seconds, char* out, int size) {
+// Second and microseconds come from one reading: two clocks read apart show a
+// second too early whenever the second turns between them.
+void format_time(const timespec& now, char* out, int size) {
     struct tm local {};
-    localtime_r(&seconds, &local);
-    struct timeval now {};
-    long micros = gettimeofday(&now, nullptr) == 0 ? static_cast<long>(now.tv_usec) : 0;
+    localtime_r(&now.tv_sec, &local);
+    long micros = now.tv_nsec / 1000;
     int n = std::snprintf(out, static_cast<size_t>(size), "[%02d-%02d-%02d %02d:%02d:%02d.%06ld]",
                           local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
                           local.tm_sec, micros);
@@ -40,7 +39,8 @@ void record_stream_kind(unsigned long long stream, bool user_streaming, char* ou
 }
 
 int record_open_closechannel_time(int channel, unsigned long long stream, int flag) {
-    time_t seconds = std::time(nullptr);
+    timespec now{};
+    if (clock_gettime(CLOCK_REALTIME, &now) != 0) now = timespec{};
     char time_text[kRecordBufferSize];
     char line[kRecordBufferSize];
     std::memset(time_text, 0, sizeof time_text);
@@ -49,7 +49,7 @@ int record_open_closechannel_time(int channel, unsigned long long stream, int fl
 
     char kind[32];
     record_stream_kind(stream, (flag & RECORD_FLAG_USER_STREAMING) != 0, kind, sizeof kind);
-    format_time(seconds, time_text, sizeof time_text);
+    format_time(now, time_text, sizeof time_text);
     int action = flag & ~RECORD_FLAG_USER_STREAMING;
     if (action == RECORD_FLAG_OPEN || action == 0) {
         int n = std::snprintf(line, sizeof line, "%s%s                         %s",

@@ -3,6 +3,7 @@
 // the registration handle first, and returns that function's answer.
 #include <string>
 
+#include "drv_main/entry_guard.h"
 #include "drv_main/export.h"
 #include "drv_main/registration.h"
 #include "host/drvcom.h"
@@ -69,8 +70,13 @@
       (int a, unsigned long long b, void** c, int d, int e, string_list f, string_list& g),             \
       (a, b, c, d, e, f, g))
 
-#define FORWARD(R, name, params, args) \
-    MSBDRV_EXPORT R msbdrv_##name params { return drvcom_##name(__msb_driver, EXPAND_ARGS args); }
+// The host's answer for a call that could not be made (the by-value string
+// list's copy is the one allocation here): -1, or all bits set for a umsid.
+#define FORWARD(R, name, params, args)                                                           \
+    MSBDRV_EXPORT R msbdrv_##name params {                                                       \
+        return guarded("msbdrv_" #name, static_cast<R>(-1),                                      \
+                       [&]() -> R { return drvcom_##name(__msb_driver, EXPAND_ARGS args); });    \
+    }
 #define EXPAND_ARGS(...) __VA_ARGS__
 
 FORWARDING_EXPORTS(FORWARD)

@@ -2,25 +2,17 @@
 // each maker as an opaque pointer from create to delete.
 #include "drv_main/maker_entries.h"
 
-#include <new>
-
 #include "host/shared_object.h"
 #include "pelco/framegroup/pelco_frame_group_maker.h"
 #include "pelco/result_codes.h"
 
-// No exception may reach the host: a maker that cannot be made is a null one.
-void* create_media_frame_maker(int channel) {
-    try {
-        return new TPelcoMediaFrameGroupMaker(channel);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
+void* create_media_frame_maker(int channel) { return new TPelcoMediaFrameGroupMaker(channel); }
 
 void delete_media_frame_maker(void* maker) { delete static_cast<TPelcoMediaFrameGroupMaker*>(maker); }
 
 int flush_maker(void* maker, unsigned long long stream, TSharedObject** out) {
     if (!maker) return 0;
+    if (!out) return ERR_FAILED;  // the maker hands its frame over through it
     return static_cast<TPelcoMediaFrameGroupMaker*>(maker)->FlushData(stream, out);
 }
 

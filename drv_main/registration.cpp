@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "drv_main/entry_guard.h"
 #include "drv_main/maker_entries.h"
 #include "drv_main/source_entries.h"
 #include "host/drvcom.h"
@@ -10,58 +11,70 @@
 
 void* __msb_driver = nullptr;
 
-// The host reads the entries by position; the comments give each position.
-TDvrComInfo drv_info = {
-    get_media_source_base_capabilities,     // 0
-    create_media_source,                    // 1
-    create_media_frame_maker,               // 2
-    get_channel_id,                         // 3
-    delete_media_source,                    // 4
-    delete_media_frame_maker,               // 5
-    delete_file_generator,                  // 6
-    get_stream_capabilities,                // 7
-    get_multi_stream_info,                  // 8
-    create_file_generator,                  // 9
-    open_channel,                           // 10
-    close_channel,                          // 11
-    cancel_open_channel,                    // 12
-    get_ip_address,                         // 13
-    flush_maker,                            // 14
-    feed_maker,                             // 15
-    feed_file_generator,                    // 16
-    reset_file_generator,                   // 17
-    make_play_tmp_file_by_file_generator,   // 18
-    get_key_frame_by_file_generator,        // 19
-    get_cur_index_table_by_file_generator,  // 20
-    is_stream_data_available,               // 21
-    notify_end_of_data,                     // 22
-    read_stream_data,                       // 23
-    start_channel,                          // 24
-    stop_channel,                           // 25
-    cancel_start_channel,                   // 26
-    get_all_media_property_value,           // 27
-    get_multi_stream_def_values,            // 28
-    set_event,                              // 29
-    start_event,                            // 30
-    stop_event,                             // 31
-    get_id_string,                          // 32
-    ptz_start,                              // 33
-    ptz_next,                               // 34
-    ptz_get_result,                         // 35
-    get_fps_and_br_and_gop,                 // 36
-    get_fps_and_br,                         // 37
-    set_recorder,                           // 38
-    get_umsid_info,                         // 39
-    get_umsid_info_V2,                      // 40
-    check_constraint_V2,                    // 41
-    get_dev_info,                           // 42
-    check_constraint,                       // 43
-    media_stream_control,                   // 44
-    get_umsid,                              // 45
-    update_multi_stream_info,               // 46
-    reconfig,                               // 47
-    reconfig_channel,                       // 48
-};
+namespace {
+
+// The callback table in the host's order (the host reads the entries by
+// position), each entry with what it answers when the driver's C++ throws:
+// its answer for a null object, or -1 where a 0 would read as success. A void
+// entry and the text entry answer nothing and an empty text; their 0 is unused.
+#define DRV_INFO_ENTRIES(X) \
+    X(get_media_source_base_capabilities, nullptr) /*  0 */ \
+    X(create_media_source, nullptr)                /*  1 */ \
+    X(create_media_frame_maker, nullptr)           /*  2 */ \
+    X(get_channel_id, -1)                          /*  3 */ \
+    X(delete_media_source, 0)                      /*  4 */ \
+    X(delete_media_frame_maker, 0)                 /*  5 */ \
+    X(delete_file_generator, 0)                    /*  6 */ \
+    X(get_stream_capabilities, 0)                  /*  7 */ \
+    X(get_multi_stream_info, -1)                   /*  8 */ \
+    X(create_file_generator, nullptr)              /*  9 */ \
+    X(open_channel, -1)                            /* 10 */ \
+    X(close_channel, -1)                           /* 11 */ \
+    X(cancel_open_channel, -1)                     /* 12 */ \
+    X(get_ip_address, nullptr)                     /* 13 */ \
+    X(flush_maker, -1)                             /* 14 */ \
+    X(feed_maker, -1)                              /* 15 */ \
+    X(feed_file_generator, 0)                      /* 16 */ \
+    X(reset_file_generator, 0)                     /* 17 */ \
+    X(make_play_tmp_file_by_file_generator, 0)     /* 18 */ \
+    X(get_key_frame_by_file_generator, 0)          /* 19 */ \
+    X(get_cur_index_table_by_file_generator, 0)    /* 20 */ \
+    X(is_stream_data_available, -1)                /* 21 */ \
+    X(notify_end_of_data, 0)                       /* 22 */ \
+    X(read_stream_data, -1)                        /* 23 */ \
+    X(start_channel, -1)                           /* 24 */ \
+    X(stop_channel, -1)                            /* 25 */ \
+    X(cancel_start_channel, -1)                    /* 26 */ \
+    X(get_all_media_property_value, -1)            /* 27 */ \
+    X(get_multi_stream_def_values, -1)             /* 28 */ \
+    X(set_event, -1)                               /* 29 */ \
+    X(start_event, -1)                             /* 30 */ \
+    X(stop_event, -1)                              /* 31 */ \
+    X(get_id_string, 0)                            /* 32 */ \
+    X(ptz_start, -1)                               /* 33 */ \
+    X(ptz_next, -1)                                /* 34 */ \
+    X(ptz_get_result, -1)                          /* 35 */ \
+    X(get_fps_and_br_and_gop, 0)                   /* 36 */ \
+    X(get_fps_and_br, 0)                           /* 37 */ \
+    X(set_recorder, 0)                             /* 38 */ \
+    X(get_umsid_info, -1)                          /* 39 */ \
+    X(get_umsid_info_V2, -1)                       /* 40 */ \
+    X(check_constraint_V2, -1)                     /* 41 */ \
+    X(get_dev_info, -1)                            /* 42 */ \
+    X(check_constraint, -1)                        /* 43 */ \
+    X(media_stream_control, -1)                    /* 44 */ \
+    X(get_umsid, ~0ULL)                            /* 45 */ \
+    X(update_multi_stream_info, -1)                /* 46 */ \
+    X(reconfig, -1)                                /* 47 */ \
+    X(reconfig_channel, -1)                        /* 48 */
+
+#define ENTRY_NAME(entry, failure) constexpr char entry##_name[] = #entry;
+DRV_INFO_ENTRIES(ENTRY_NAME)
+
+}  // namespace
+
+#define GUARDED_ENTRY(entry, failure) GuardedEntry<entry, entry##_name, failure>::call,
+TDvrComInfo drv_info = {DRV_INFO_ENTRIES(GUARDED_ENTRY)};
 
 namespace {
 
@@ -73,23 +86,29 @@ unsigned int handle_bits(const void* handle) {
 }  // namespace
 
 int msbdrv_init() {
-    log_Console("msbdrv_init=%08X", handle_bits(__msb_driver));
-    TPelcoMediaSource::Initialize();
-    if (__msb_driver != nullptr) return 0;
-    __msb_driver = drvcom_register_msb_driver(&drv_info);
-    // The host relies on 0 whatever happened; a null handle means the next call tries again.
-    if (__msb_driver == nullptr) log_Console("msbdrv_init: driver registration failed");
-    return 0;
+    return guarded("msbdrv_init", 0, [] {
+        log_Console("msbdrv_init=%08X", handle_bits(__msb_driver));
+        TPelcoMediaSource::Initialize();
+        if (__msb_driver != nullptr) return 0;
+        __msb_driver = drvcom_register_msb_driver(&drv_info);
+        // The host relies on 0 whatever happened; a null handle means the next call tries again.
+        if (__msb_driver == nullptr) log_Console("msbdrv_init: driver registration failed");
+        return 0;
+    });
 }
 
 int msbdrv_get_media_source_base_capabilities() {
-    log_Console("msbdrv_get_media_source_base_capabilities __msb_driver=%08X", handle_bits(__msb_driver));
-    return drvcom_get_media_source_base_capabilities(__msb_driver);
+    return guarded("msbdrv_get_media_source_base_capabilities", -1, [] {
+        log_Console("msbdrv_get_media_source_base_capabilities __msb_driver=%08X", handle_bits(__msb_driver));
+        return drvcom_get_media_source_base_capabilities(__msb_driver);
+    });
 }
 
 int msbdrv_release() {
-    int r = drvcom_unregister(__msb_driver);
-    // No export may pass a released handle, and a later msbdrv_init registers again.
-    __msb_driver = nullptr;
-    return r;
+    return guarded("msbdrv_release", -1, [] {
+        int r = drvcom_unregister(__msb_driver);
+        // No export may pass a released handle, and a later msbdrv_init registers again.
+        __msb_driver = nullptr;
+        return r;
+    });
 }

@@ -17,7 +17,7 @@ unsigned long long widen(int stream) { return static_cast<unsigned long long>(st
 }  // namespace
 
 unsigned long long* get_media_source_base_capabilities(int* count) {
-    return TPelcoMediaSource::get_supported_umsids(count);
+    return count ? TPelcoMediaSource::get_supported_umsids(count) : nullptr;
 }
 
 void* create_media_source(TMediaSourceInfo* source_info, TMediaStreamInfo* stream_info) {
@@ -33,7 +33,8 @@ void delete_file_generator(void*) {}
 int get_stream_capabilities(void* object) { return object ? source(object)->GetStreamCapabilities2() : 0; }
 
 int get_multi_stream_info(void* object, int* info) {
-    return object ? source(object)->GetMultiStreamInfo2(info) : 0;
+    if (!object) return 0;
+    return info ? source(object)->GetMultiStreamInfo2(info) : -1;
 }
 
 void* create_file_generator(void**) { return nullptr; }
@@ -85,7 +86,7 @@ void notify_end_of_data(void* object, int host_arg, unsigned long long stream) {
 }
 
 int read_stream_data(void* object, int host_arg, unsigned long long stream, unsigned char* buf, int len) {
-    return object ? source(object)->ReadStreamData(host_arg, stream, buf, len) : -1;
+    return object && buf ? source(object)->ReadStreamData(host_arg, stream, buf, len) : -1;
 }
 
 // The next entries require a live object from the host; a null one answers -1
@@ -141,10 +142,11 @@ int ptz_start(void* object, unsigned long long umsid, void** config, int a, int 
     return object ? source(object)->PtzStart(umsid, config, a, b, text) : -1;
 }
 
-int ptz_next(void* object, int* a, int* b) { return object ? source(object)->PtzNext(a, b) : -1; }
+// The host's PTZ session answers through these pointers.
+int ptz_next(void* object, int* a, int* b) { return object && a && b ? source(object)->PtzNext(a, b) : -1; }
 
 int ptz_get_result(void* object, void* result, int* len) {
-    return object ? source(object)->PtzGetResult(result, len) : -1;
+    return object && result && len ? source(object)->PtzGetResult(result, len) : -1;
 }
 
 void set_recorder(void*, TRecorder*) {}

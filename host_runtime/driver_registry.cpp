@@ -3,27 +3,36 @@
 // and dispatches every drvcom_* call to the table's entry with that object.
 #include "host/drvcom.h"
 
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <set>
 
 namespace {
 
+// A recorder calls from many threads at once (one per channel, plus control
+// commands), so a destroy may meet calls on the same object. Every call holds
+// a use of the object it reaches; a destroy first makes the object unknown to
+// new calls, then waits until the calls in flight have returned.
 struct Source {
     void* object = nullptr;  // the driver's media source
     void* maker = nullptr;   // the channel's frame-group maker
+    int calls = 0;           // calls in flight on this source
 };
 
 struct Driver {
     TDvrComInfo* info = nullptr;
-    std::map<int, Source> sources;
-    std::map<int, void*> sessions;  // PTZ and configuration sessions: temporary sources
+    std::map<int, std::shared_ptr<Source>> sources;
+    std::map<int, std::shared_ptr<Source>> sessions;  // PTZ and configuration sessions: temporary sources
     int next_id = 0;
+    int calls = 0;  // calls in flight through this driver
 };
 
 struct Registry {
     std::mutex mutex;
+    std::condition_variable idle;  // a use count fell
     std::set<Driver*> drivers;
 };
 
@@ -34,53 +43,114 @@ Registry& registry() {
 
 constexpr int kUnknown = -1;
 
-// Looks up the live driver behind a handle; null for an unknown or released one.
-Driver* driver_of(void* handle) {
-    std::lock_guard<std::mutex> lock(registry().mutex);
-    auto* d = static_cast<Driver*>(handle);
-    return registry().drivers.count(d) ? d : nullptr;
+// A use of a registered driver for the length of one call; empty for an
+// unknown or released handle.
+class DriverCall {
+public:
+    explicit DriverCall(void* handle) {
+        std::lock_guard<std::mutex> lock(registry().mutex);
+        auto* d = static_cast<Driver*>(handle);
+        if (!registry().drivers.count(d)) return;
+        driver_ = d;
+        ++driver_->calls;
+    }
+    ~DriverCall() {
+        if (!driver_) return;
+        std::lock_guard<std::mutex> lock(registry().mutex);
+        --driver_->calls;
+        registry().idle.notify_all();
+    }
+    DriverCall(const DriverCall&) = delete;
+    DriverCall& operator=(const DriverCall&) = delete;
+
+    Driver* operator->() const { return driver_; }
+    explicit operator bool() const { return driver_ != nullptr; }
+    Driver* get() const { return driver_; }
+
+private:
+    Driver* driver_ = nullptr;
+};
+
+// A use of one source (or session) of a driver in use; empty when the id is unknown.
+class SourceCall {
+public:
+    SourceCall(const DriverCall& d, std::map<int, std::shared_ptr<Source>> Driver::*table, int id) {
+        if (!d) return;
+        std::lock_guard<std::mutex> lock(registry().mutex);
+        auto& entries = d.get()->*table;
+        auto it = entries.find(id);
+        if (it == entries.end()) return;
+        source_ = it->second;
+        ++source_->calls;
+    }
+    ~SourceCall() {
+        if (!source_) return;
+        std::lock_guard<std::mutex> lock(registry().mutex);
+        --source_->calls;
+        registry().idle.notify_all();
+    }
+    SourceCall(const SourceCall&) = delete;
+    SourceCall& operator=(const SourceCall&) = delete;
+
+    Source* operator->() const { return source_.get(); }
+    explicit operator bool() const { return source_ != nullptr; }
+
+private:
+    std::shared_ptr<Source> source_;
+};
+
+// Takes an entry out of its table so that no new call finds it, then waits
+// for the calls in flight on it; null when the id is unknown.
+std::shared_ptr<Source> retire(Driver* d, std::map<int, std::shared_ptr<Source>> Driver::*table, int id) {
+    std::unique_lock<std::mutex> lock(registry().mutex);
+    auto& entries = d->*table;
+    auto it = entries.find(id);
+    if (it == entries.end()) return nullptr;
+    std::shared_ptr<Source> s = it->second;
+    entries.erase(it);
+    registry().idle.wait(lock, [&] { return s->calls == 0; });
+    return s;
 }
 
-void* object_of(void* handle, int id) {
-    Driver* d = driver_of(handle);
-    if (!d) return nullptr;
-    std::lock_guard<std::mutex> lock(registry().mutex);
-    auto it = d->sources.find(id);
-    return it == d->sources.end() ? nullptr : it->second.object;
+void delete_objects(TDvrComInfo& info, const Source& s) {
+    if (s.maker) info.delete_media_frame_maker(s.maker);
+    info.delete_media_source(s.object);
 }
 
 // Calls fn(info, object) for a known source, else answers fallback.
 template <typename R, typename Fn>
 R with_source(void* handle, int id, R fallback, Fn fn) {
-    Driver* d = driver_of(handle);
-    void* object = object_of(handle, id);
-    if (!d || !object) return fallback;
-    return fn(*d->info, object);
+    DriverCall d(handle);
+    SourceCall s(d, &Driver::sources, id);
+    if (!s) return fallback;
+    return fn(*d->info, s->object);
 }
 
-int new_session(Driver* d, void* object) {
-    std::lock_guard<std::mutex> lock(registry().mutex);
-    int id = d->next_id++;
-    d->sessions[id] = object;
-    return id;
+// Calls fn(info, object) for a known session, else answers kUnknown.
+template <typename Fn>
+int with_session(void* handle, int id, Fn fn) {
+    DriverCall d(handle);
+    SourceCall s(d, &Driver::sessions, id);
+    if (!s) return kUnknown;
+    return fn(*d->info, s->object);
 }
 
-void* take_session(Driver* d, int id, bool remove) {
-    std::lock_guard<std::mutex> lock(registry().mutex);
-    auto it = d->sessions.find(id);
-    if (it == d->sessions.end()) return nullptr;
-    void* object = it->second;
-    if (remove) d->sessions.erase(it);
-    return object;
-}
-
-// The frame-group maker of source id; false when the source is unknown.
-bool maker_of(Driver* d, int id, void*& maker) {
-    std::lock_guard<std::mutex> lock(registry().mutex);
-    auto it = d->sources.find(id);
-    if (it == d->sources.end()) return false;
-    maker = it->second.maker;
-    return true;
+// Files the driver's objects under a new id; when there is no memory for the
+// entry, they are deleted again and the answer is kUnknown.
+int new_entry(Driver* d, std::map<int, std::shared_ptr<Source>> Driver::*table, void* object, void* maker) {
+    try {
+        auto entry = std::make_shared<Source>();
+        entry->object = object;
+        entry->maker = maker;
+        std::lock_guard<std::mutex> lock(registry().mutex);
+        int id = d->next_id;
+        (d->*table)[id] = std::move(entry);
+        ++d->next_id;
+        return id;
+    } catch (const std::bad_alloc&) {
+        delete_objects(*d->info, Source{object, maker, 0});
+        return kUnknown;
+    }
 }
 
 void* make_temporary(Driver* d, unsigned long long umsid, void** config) {
@@ -102,24 +172,23 @@ void* drvcom_register_msb_driver(TDvrComInfo* info) {
     return d;
 }
 
+// Unknown to new calls first, then waits for the driver's calls in flight, so
+// no call can meet an object that this deletes.
 int drvcom_unregister(void* handle) {
-    Driver* d = driver_of(handle);
-    if (!d) return kUnknown;
-    for (auto& [id, s] : d->sources) {
-        if (s.maker) d->info->delete_media_frame_maker(s.maker);
-        d->info->delete_media_source(s.object);
-    }
-    for (auto& [id, object] : d->sessions) d->info->delete_media_source(object);
+    auto* d = static_cast<Driver*>(handle);
     {
-        std::lock_guard<std::mutex> lock(registry().mutex);
-        registry().drivers.erase(d);
+        std::unique_lock<std::mutex> lock(registry().mutex);
+        if (!registry().drivers.erase(d)) return kUnknown;
+        registry().idle.wait(lock, [&] { return d->calls == 0; });
     }
+    for (auto& [id, s] : d->sources) delete_objects(*d->info, *s);
+    for (auto& [id, s] : d->sessions) d->info->delete_media_source(s->object);
     delete d;
     return 0;
 }
 
 int drvcom_get_media_source_base_capabilities(void* handle) {
-    Driver* d = driver_of(handle);
+    DriverCall d(handle);
     if (!d) return kUnknown;
     int count = 0;
     return d->info->get_media_source_base_capabilities(&count) ? count : kUnknown;
@@ -128,37 +197,27 @@ int drvcom_get_media_source_base_capabilities(void* handle) {
 // ---- media source ----
 
 int drvcom_create_media_source_base(void* handle, TMsbInfo* msb) {
-    Driver* d = driver_of(handle);
+    DriverCall d(handle);
     if (!d || !msb) return kUnknown;
     void* object = d->info->create_media_source(&msb->source, &msb->stream);
     if (!object) return kUnknown;
     void* maker = d->info->create_media_frame_maker(msb->source.nvr_channel_id);
-    std::lock_guard<std::mutex> lock(registry().mutex);
-    int id = d->next_id++;
-    d->sources[id] = Source{object, maker};
-    return id;
+    return new_entry(d.get(), &Driver::sources, object, maker);
 }
 
 int drvcom_destroy_media_source_base(void* handle, int id) {
-    Driver* d = driver_of(handle);
+    DriverCall d(handle);
     if (!d) return kUnknown;
-    Source s;
-    {
-        std::lock_guard<std::mutex> lock(registry().mutex);
-        auto it = d->sources.find(id);
-        if (it == d->sources.end()) return kUnknown;
-        s = it->second;
-        d->sources.erase(it);
-    }
-    if (s.maker) d->info->delete_media_frame_maker(s.maker);
-    d->info->delete_media_source(s.object);
+    std::shared_ptr<Source> s = retire(d.get(), &Driver::sources, id);
+    if (!s) return kUnknown;
+    delete_objects(*d->info, *s);
     return 0;
 }
 
 int drvcom_get_stream_capabilities(void* h, int id, unsigned int* caps) {
+    if (!caps) return kUnknown;
     return with_source(h, id, kUnknown, [&](TDvrComInfo& t, void* o) {
-        int r = t.get_stream_capabilities(o);
-        if (caps) *caps = static_cast<unsigned int>(r);
+        *caps = static_cast<unsigned int>(t.get_stream_capabilities(o));
         return 0;
     });
 }
@@ -264,19 +323,19 @@ int drvcom_read_stream_data(void* h, int id, int stream, unsigned char* buf, int
 // packet is the delivered TSharedObject*, frame receives the finished packed frame (TSharedObject**).
 int drvcom_feed_data_to_frame_group_maker(void* h, int id, int stream, long long* packet, long long* frame,
                                           int flags) {
-    Driver* d = driver_of(h);
-    void* maker = nullptr;
-    if (!d || !maker_of(d, id, maker)) return kUnknown;
-    return d->info->feed_maker(maker, static_cast<unsigned long long>(static_cast<long long>(stream)),
+    DriverCall d(h);
+    SourceCall s(d, &Driver::sources, id);
+    if (!s) return kUnknown;
+    return d->info->feed_maker(s->maker, static_cast<unsigned long long>(static_cast<long long>(stream)),
                                reinterpret_cast<TSharedObject*>(packet), reinterpret_cast<TSharedObject**>(frame),
                                flags);
 }
 
 int drvcom_flush_frame_group_maker(void* h, int id, int stream, long long* frame) {
-    Driver* d = driver_of(h);
-    void* maker = nullptr;
-    if (!d || !maker_of(d, id, maker)) return kUnknown;
-    return d->info->flush_maker(maker, static_cast<unsigned long long>(static_cast<long long>(stream)),
+    DriverCall d(h);
+    SourceCall s(d, &Driver::sources, id);
+    if (!s) return kUnknown;
+    return d->info->flush_maker(s->maker, static_cast<unsigned long long>(static_cast<long long>(stream)),
                                 reinterpret_cast<TSharedObject**>(frame));
 }
 
@@ -305,43 +364,40 @@ int drvcom_request_recording_file_generator_to_get_cur_index_table(void*, int, u
 // ---- pan, tilt and zoom: a session is a temporary source ----
 
 int drvcom_ptz_open(void* h, unsigned long long umsid, void** config, int a, int b, char* text) {
-    Driver* d = driver_of(h);
+    DriverCall d(h);
     if (!d) return kUnknown;
-    void* object = make_temporary(d, umsid, config);
+    void* object = make_temporary(d.get(), umsid, config);
     if (!object) return kUnknown;
     int r = d->info->ptz_start(object, umsid, config, a, b, text);
     if (r < 0) {
         d->info->delete_media_source(object);
         return r;
     }
-    return new_session(d, object);
+    return new_entry(d.get(), &Driver::sessions, object, nullptr);
 }
 
 int drvcom_ptz_close(void* h, int session) {
-    Driver* d = driver_of(h);
-    void* object = d ? take_session(d, session, true) : nullptr;
-    if (!object) return kUnknown;
-    d->info->delete_media_source(object);
+    DriverCall d(h);
+    if (!d) return kUnknown;
+    std::shared_ptr<Source> s = retire(d.get(), &Driver::sessions, session);
+    if (!s) return kUnknown;
+    d->info->delete_media_source(s->object);
     return 0;
 }
 
 int drvcom_ptz_next(void* h, int session, int* a, int* b) {
-    Driver* d = driver_of(h);
-    void* object = d ? take_session(d, session, false) : nullptr;
-    return object ? d->info->ptz_next(object, a, b) : kUnknown;
+    return with_session(h, session, [&](TDvrComInfo& t, void* o) { return t.ptz_next(o, a, b); });
 }
 
 int drvcom_ptz_get_result(void* h, int session, void* result, int* len) {
-    Driver* d = driver_of(h);
-    void* object = d ? take_session(d, session, false) : nullptr;
-    return object ? d->info->ptz_get_result(object, result, len) : kUnknown;
+    return with_session(h, session, [&](TDvrComInfo& t, void* o) { return t.ptz_get_result(o, result, len); });
 }
 
 // ---- events ----
 
 // One event action on a temporary source: set, then start (action 1) or stop (any other).
 int drvcom_request_event_action(void* h, TMediaSourceInfo* info, int a, int b, int c, int action, void** config) {
-    Driver* d = driver_of(h);
+    DriverCall d(h);
     if (!d || !info) return kUnknown;
     TMediaStreamInfo stream;
     void* object = d->info->create_media_source(info, &stream);
@@ -365,11 +421,13 @@ int drvcom_new_stop_event(void* h, int id) {
 // ---- configuration ----
 
 int drvcom_open_dynamic_cfg_session(void* h, unsigned long long umsid, void** config, int& session) {
-    Driver* d = driver_of(h);
+    DriverCall d(h);
     if (!d) return kUnknown;
-    void* object = make_temporary(d, umsid, config);
+    void* object = make_temporary(d.get(), umsid, config);
     if (!object) return kUnknown;
-    session = new_session(d, object);
+    int id = new_entry(d.get(), &Driver::sessions, object, nullptr);
+    if (id < 0) return kUnknown;
+    session = id;
     return 0;
 }
 

@@ -4,6 +4,7 @@
 // HOST_ERR_NOT_SUPPORTED.
 #include "host/media_source.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "host/xmltree.h"
@@ -43,7 +44,13 @@ int TMediaSource::GetRecordingStreamInfo(char* text, int& size) {
 }
 
 // The stand-in host has no user streaming mode.
-bool TMediaSource::__UserStreamingModeSupported() { return false; }
+namespace {
+std::atomic<bool> user_streaming_mode_supported{false};
+}
+
+void host_set_user_streaming_mode_supported(bool supported) { user_streaming_mode_supported = supported; }
+
+bool TMediaSource::__UserStreamingModeSupported() { return user_streaming_mode_supported; }
 
 namespace {
 

@@ -4,8 +4,9 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <string>
 
+#include "pelco/source/camera_address.h"
+#include "pelco/source/pelco_media_source.h"
 #include "stdsoap2.h"
 
 constexpr size_t PELCO_ENDPOINT_SIZE = 1024;
@@ -25,19 +26,23 @@ void disable_soap_client(Client& client) {
     client.soap = nullptr;
 }
 
-// format holds the service path, e.g. "http://%s:%d/control/LensControl-1".
-// An endpoint that does not fit the buffer, or a camera without an address,
-// disables the client. Returns false
-// when the client has no context (then no call may be made).
+// format holds the service path, e.g. "http://%s:%d/control/LensControl-1",
+// filled with the camera's IPv4 address and HTTP port. A camera without an
+// address, with a refused address or credentials, with a name that has no
+// IPv4 address, or an endpoint that does not fit the buffer disables the
+// client. Returns false when the client has no context (then no call may be
+// made).
 template <class Client>
 bool prepare_soap_client(Client& client, char (&endpoint)[PELCO_ENDPOINT_SIZE], const char* format,
-                         const std::string& ip_address, int port) {
-    int n = std::snprintf(endpoint, sizeof endpoint, format, ip_address.c_str(), port);
-    if (n < 0 || static_cast<size_t>(n) >= sizeof endpoint) disable_soap_client(client);
+                         const TPelcoMediaSource& camera) {
     // Without a host in the endpoint gSOAP writes the request to standard
     // output, which belongs to the host process: a camera without an address
     // is not called at all.
-    if (ip_address.empty()) disable_soap_client(client);
+    char host[PELCO_DOTTED_IPV4_SIZE] = {0};
+    bool usable = !camera.ip_address.empty() && !camera_target_refused(camera) &&
+                  resolve_camera_ipv4(camera.ip_address, host);
+    int n = usable ? std::snprintf(endpoint, sizeof endpoint, format, host, camera.port) : -1;
+    if (n < 0 || static_cast<size_t>(n) >= sizeof endpoint) disable_soap_client(client);
     if (!client.soap) return false;
     client.soap_endpoint_url = endpoint;
     client.soap->recv_timeout = PELCO_SOAP_RECV_TIMEOUT;

@@ -19,46 +19,44 @@ T* fresh() {
     return object;
 }
 
-ns1__Setting* named(const char* name) {
-    ns1__Setting* s = fresh<ns1__Setting>();
-    s->name = name;
-    return s;
+using SettingList = std::vector<ns1__Setting*>;
+
+// Each builder puts its object into its owner before it fills it, so an
+// allocation that fails half-way leaves nothing that the list's own delete
+// does not reach.
+ns1__Setting* named(SettingList& list, const char* name) {
+    list.push_back(nullptr);
+    list.back() = fresh<ns1__Setting>();
+    list.back()->name = name;
+    return list.back();
 }
 
-ns1__Setting* text_setting(const char* name, const char* value) {
-    ns1__Setting* s = named(name);
-    s->stringValue = new std::string(value);
-    return s;
+void text_setting(SettingList& list, const char* name, const char* value) {
+    named(list, name)->stringValue = new std::string(value);
 }
 
-ns1__Setting* decimal_setting(const char* name, const char* value) {
-    ns1__Setting* s = named(name);
-    s->decimalValue = new std::string(value);
-    return s;
+void decimal_setting(SettingList& list, const char* name, const char* value) {
+    named(list, name)->decimalValue = new std::string(value);
 }
 
-ns1__Setting* int_setting(const char* name, int32_t value) {
-    ns1__Setting* s = named(name);
-    s->intValue = new unsigned int(static_cast<unsigned int>(value));
-    return s;
+void int_setting(SettingList& list, const char* name, int32_t value) {
+    named(list, name)->intValue = new unsigned int(static_cast<unsigned int>(value));
 }
 
-ns1__Setting* bool_setting(const char* name, bool value) {
-    ns1__Setting* s = named(name);
-    s->booleanValue = new bool(value);
-    return s;
+void bool_setting(SettingList& list, const char* name, bool value) {
+    named(list, name)->booleanValue = new bool(value);
 }
 
-ns1__Setting* resolution_setting(int32_t width, int32_t height) {
-    ns1__Setting* s = named("resolution");
+void resolution_setting(SettingList& list, int32_t width, int32_t height) {
+    ns1__Setting* s = named(list, "resolution");
     s->resolutionValue = fresh<ns1__Resolution>();
     s->resolutionValue->width = width;
     s->resolutionValue->height = height;
-    return s;
 }
 
-ns1__StreamIDSettings* stream_entry(int id) {
-    auto* entry = fresh<ns1__StreamIDSettings>();
+ns1__StreamIDSettings* stream_entry(ns1__StreamIDSettingsList& list, int id) {
+    list.streamIDSettings.push_back(nullptr);
+    auto* entry = list.streamIDSettings.back() = fresh<ns1__StreamIDSettings>();
     entry->stream = fresh<ns1__StreamID>();
     entry->stream->type = "video";
     entry->stream->id = id;
@@ -91,27 +89,41 @@ void fill_main_stream(const TPelcoMediaSource& src, ns1__StreamSettings& out, bo
                       int32_t gop, bool h264_extras) {
     int ch = src.nvr_channel_id;
     auto& list = out.setting;
-    list.push_back(text_setting("descriptiveName", "main"));
+    text_setting(list, "descriptiveName", "main");
     const char* codec = nullptr;
-    if (pelco_settings::codec_name(src.rec_file_fmt, codec)) list.push_back(text_setting("encoding", codec));
+    if (pelco_settings::codec_name(src.rec_file_fmt, codec)) text_setting(list, "encoding", codec);
     else log_Debug("pelco(%d) codec code %d has no camera encoding, encoding left out", ch, src.rec_file_fmt);
     const char* rate = nullptr;
-    if (pelco_settings::frame_rate_text(src.frame_rate, rate)) list.push_back(decimal_setting("framerate", rate));
+    if (pelco_settings::frame_rate_text(src.frame_rate, rate)) decimal_setting(list, "framerate", rate);
     else log_Debug("pelco(%d) frame-rate code %d has no camera frame rate, framerate left out", ch, src.frame_rate);
     int32_t width = 0, height = 0;
-    if (pelco_settings::resolution(src.video_size, width, height)) list.push_back(resolution_setting(width, height));
+    if (pelco_settings::resolution(src.video_size, width, height)) resolution_setting(list, width, height);
     else log_Debug("pelco(%d) resolution code %d has no camera resolution, resolution left out", ch, src.video_size);
-    list.push_back(text_setting("imageProcessing", ""));
-    list.push_back(bool_setting("sign", false));
-    if (has_br) list.push_back(int_setting("bitrate", br));
-    if (has_gop) list.push_back(int_setting("gop", gop));
-    list.push_back(int_setting("dscp", 34));
+    text_setting(list, "imageProcessing", "");
+    bool_setting(list, "sign", false);
+    if (has_br) int_setting(list, "bitrate", br);
+    if (has_gop) int_setting(list, "gop", gop);
+    int_setting(list, "dscp", 34);
     if (!h264_extras) return;
-    list.push_back(text_setting("rateControl", "CBR"));
+    text_setting(list, "rateControl", "CBR");
     const char* profile = nullptr;
-    if (pelco_settings::h264_profile(src.video_size, profile)) list.push_back(text_setting("profile", profile));
+    if (pelco_settings::h264_profile(src.video_size, profile)) text_setting(list, "profile", profile);
     else log_Debug("pelco(%d) resolution code %d has no H.264 profile, profile left out", ch, src.video_size);
-    list.push_back(text_setting("gopStructure", "IP"));
+    text_setting(list, "gopStructure", "IP");
+}
+
+// The two models that save only their frame rate save one entry; the others
+// the main stream and a second stream holding only an empty name, which is
+// how the camera drops it.
+void fill_settings_list(const TPelcoMediaSource& src, ns1__StreamIDSettingsList& list, int model, bool has_br,
+                        int32_t br, bool has_gop, int32_t gop) {
+    if (model == 2 || model == 4) {
+        decimal_setting(stream_entry(list, 0)->settings->setting, "framerate", kReducedFrameRate);
+        return;
+    }
+    ns1__StreamIDSettings* main_stream = stream_entry(list, 0);
+    fill_main_stream(src, *main_stream->settings, has_br, br, has_gop, gop, model == 1);
+    text_setting(stream_entry(list, 1)->settings->setting, "descriptiveName", "");
 }
 
 void delete_setting(ns1__Setting* s) {
@@ -142,19 +154,12 @@ ns1__StreamIDSettingsList* TPelcoMediaSource::new_StreamIDSettingsList() {
 
     auto* list = new ns1__StreamIDSettingsList;
     list->soap_default(nullptr);
-    if (model == 2 || model == 4) {
-        ns1__StreamIDSettings* entry = stream_entry(0);
-        entry->settings->setting.push_back(decimal_setting("framerate", kReducedFrameRate));
-        list->streamIDSettings.push_back(entry);
-        return list;
+    try {
+        fill_settings_list(*this, *list, model, has_br, br, has_gop, gop);
+    } catch (...) {
+        delete_StreamIDSettingsList(list);
+        throw;
     }
-    ns1__StreamIDSettings* main_stream = stream_entry(0);
-    fill_main_stream(*this, *main_stream->settings, has_br, br, has_gop, gop, model == 1);
-    list->streamIDSettings.push_back(main_stream);
-    // A second stream holding only an empty name is how the camera drops it.
-    ns1__StreamIDSettings* second = stream_entry(1);
-    second->settings->setting.push_back(text_setting("descriptiveName", ""));
-    list->streamIDSettings.push_back(second);
     return list;
 }
 

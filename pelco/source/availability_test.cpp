@@ -25,10 +25,10 @@ int read_connection_int(void** config, const char* key, int def) {
 }
 
 // One GetCurrentConfiguration of the camera's first stream; its answer is not read.
-bool camera_answers(const std::string& address, int port) {
+bool camera_answers(const TPelcoMediaSource& camera) {
     StreamConfiguration client;
     char endpoint[PELCO_ENDPOINT_SIZE] = {0};
-    if (!prepare_soap_client(client, endpoint, "http://%s:%d/control/StreamConfiguration-1", address, port))
+    if (!prepare_soap_client(client, endpoint, "http://%s:%d/control/StreamConfiguration-1", camera))
         return false;
     CurrentConfigurationQuery query;
     return query.run(client, 0) == SOAP_OK;
@@ -52,7 +52,7 @@ int TPelcoMediaSource::TestAvailability(unsigned long long id, void** config) {
     }
     frame_rate = 30;
     if (check_model(umsid) != 0) return ERR_FAILED;
-    if (!camera_answers(ip_address, port)) return ERR_SOAP_PROBE;
+    if (!camera_answers(*this)) return ERR_SOAP_PROBE;
     audio_enabled = false;
     has_audio = false;
     if (cmsf_pause_rtp_data(nvr_channel_id, kPauseReasonAvailabilityTest) != 0) return ERR_RTP_DATA_PAUSE;

@@ -5,6 +5,7 @@
 #include "host/msbinf.h"
 #include "host/rtp_speeder.h"
 #include "pelco/result_codes.h"
+#include "pelco/source/camera_address.h"
 #include "pelco/source/pelco_media_source.h"
 #include "rtpsession.h"
 #include "rtptimeutilities.h"
@@ -51,6 +52,7 @@ int TPelcoMediaSource::__OpenChannel(unsigned long long stream) {
     bool push = true;
     if (stream_profiles == kStreamProfileNeverPush) push = false;
     else if (stream_profiles == kStreamProfileAskHost) push = check_already_configured_tag(nvr_channel_id) != 0;
+    if (camera_target_refused(*this)) return ERR_FAILED;
     if (push && set_video_config() != 0) return ERR_FAILED;
     if (uses_stream_session()) return createRTSPconnection();
     return create_media_connection(false);

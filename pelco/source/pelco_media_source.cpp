@@ -20,7 +20,13 @@ std::string read_text(void** config, const char* key, const char* def) {
     xmltree_get_str(config, def, buffer, kTextBufferSize, "src_property_list", key, nullptr);
     buffer[kTextBufferSize - 1] = '\0';
     size_t length = std::strlen(buffer);
-    if (length == kTextBufferSize - 1) log_Debug("pelco: configuration key %s is cut to %zu bytes", key, length);
+    if (length == kTextBufferSize - 1) {
+        // A full buffer holds either a text of exactly 1023 bytes or the cut
+        // front of a longer one; one byte more of room tells them apart.
+        char probe[kTextBufferSize + 1] = {0};
+        xmltree_get_str(config, def, probe, kTextBufferSize + 1, "src_property_list", key, nullptr);
+        if (std::strlen(probe) > length) log_Debug("pelco: configuration key %s is cut to %zu bytes", key, length);
+    }
     return std::string(buffer, length);
 }
 

@@ -1,6 +1,10 @@
 // The record line every channel open and close leaves in the host's record log.
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,6 +17,23 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_file.h"
+
+namespace {
+
+// The wall clock this process reads while a case holds one fixed.
+const timespec* g_fixed_clock = nullptr;
+
+}  // namespace
+
+// Stands in front of the C library's clock: a fixed reading while a case sets
+// one, the kernel's otherwise.
+extern "C" int clock_gettime(clockid_t clock, timespec* now) {
+    if (g_fixed_clock && clock == CLOCK_REALTIME) {
+        *now = *g_fixed_clock;
+        return 0;
+    }
+    return static_cast<int>(syscall(SYS_clock_gettime, clock, now));
+}
 
 namespace {
 
@@ -108,6 +129,55 @@ TEST_F(ChannelRecord, ARefusedRecordIsLoggedAndTheOpenGoesAhead) {
     EXPECT_EQ(lines[0], "Write log file fail!!");
     EXPECT_EQ(lines[1], "Write log file fail!!");
     EXPECT_EQ(lines[2], "drv_main::channel:43 open file error");
+}
+
+// A reading just before a second turns: the second and the microseconds come
+// from the same reading, not the second from a clock read earlier.
+TEST_F(ChannelRecord, TimeStampIsOneClockReading) {
+    const char* tz = std::getenv("TZ");
+    std::string saved_tz = tz ? tz : "";
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    const timespec turning{1767225599, 999999999};  // 2025-12-31 23:59:59.999999999 UTC
+    g_fixed_clock = &turning;
+    int r = record_open_closechannel_time(44, 1, 1);
+    g_fixed_clock = nullptr;
+    if (tz) ::setenv("TZ", saved_tz.c_str(), 1);
+    else ::unsetenv("TZ");
+    ::tzset();
+    ASSERT_EQ(r, 0);
+    EXPECT_EQ(log_of(44), std::string("->  OpenCH : MainStream   ") + std::string(25, ' ') +
+                              "[2025-12-31 23:59:59.999999\n");
+}
+
+// The host's user streaming support decides, with the source's streaming
+// mode, both the callbacks' mode queries and the record's stream kind.
+TEST_F(ChannelRecord, UserStreamingModeNeedsTheHostsSupport) {
+    struct Case {
+        bool supported;
+        int streaming_mode;
+        bool user, automatic;
+        const char* kind;  // of an open of stream 3
+    };
+    const Case cases[] = {
+        {false, 1, false, false, "SubStream_2  "},
+        {false, 0, false, false, "SubStream_2  "},
+        {true, 1, true, false, "MultiStream_3"},
+        {true, 0, false, true, "SubStream_2  "},
+        {true, 2, false, false, "SubStream_2  "},
+    };
+    int channel = 60;
+    for (const Case& c : cases) {
+        host_set_user_streaming_mode_supported(c.supported);
+        TPelcoMediaSource source;
+        source.nvr_channel_id = ++channel;
+        source.streaming_mode = c.streaming_mode;
+        EXPECT_EQ(source.IsUserStreamingMode(), c.user) << channel;
+        EXPECT_EQ(source.IsAutoStreamingMode(), c.automatic) << channel;
+        EXPECT_EQ(open_channel(static_cast<TPelcoMediaSource*>(&source), 0, 3), ERR_NO_STREAM);
+        EXPECT_EQ(log_of(channel).substr(0, 26), std::string("->  OpenCH : ") + c.kind) << channel;
+    }
+    host_set_user_streaming_mode_supported(false);
 }
 
 }  // namespace

@@ -218,6 +218,7 @@ TEST_F(LiveSource, EntriesReachTheHostDefaults) {
     void* o = object_;
     int i = 5;
     bool flag = false;
+    unsigned char buffer[16] = {0};
     struct Case {
         const char* entry;
         long long answer;
@@ -232,14 +233,14 @@ TEST_F(LiveSource, EntriesReachTheHostDefaults) {
         {"open_channel stream -1", t.open_channel(o, 0, -1), -16385},
         {"close_channel stream 2", t.close_channel(o, 0, 2), 0},
         {"cancel_open_channel", t.cancel_open_channel(o, 0, 1), 0},
-        {"read_stream_data stream 3", t.read_stream_data(o, 0, 3, nullptr, 0), -16384},
+        {"read_stream_data stream 3", t.read_stream_data(o, 0, 3, buffer, sizeof buffer), -16384},
         {"is_stream_data_available", t.is_stream_data_available(o, 0, 1, &i), 0},
         {"is_stream_data_available null int", t.is_stream_data_available(o, 0, 1, nullptr), -1},
         {"start_channel", t.start_channel(o, 0), 0},
         {"stop_channel", t.stop_channel(o, 0), 0},
         {"cancel_start_channel", t.cancel_start_channel(o, 0), 0},
         {"ptz_next", t.ptz_next(o, &i, &i), HOST_ERR_NOT_SUPPORTED},
-        {"ptz_get_result", t.ptz_get_result(o, nullptr, &i), HOST_ERR_NOT_SUPPORTED},
+        {"ptz_get_result", t.ptz_get_result(o, buffer, &i), HOST_ERR_NOT_SUPPORTED},
         {"get_umsid_info", t.get_umsid_info(o, nullptr), 0},
         {"get_umsid_info_V2", t.get_umsid_info_V2(o, nullptr, nullptr, nullptr, i), 0},
         {"get_dev_info", t.get_dev_info(o, nullptr), 0},

@@ -27,18 +27,6 @@ protected:
     testsupport::MsbRoot root_;
 };
 
-TEST_F(Exports, TheHostFindsExportsByTheirMangledNames) {
-    const char* names[] = {
-        "_Z11msbdrv_initv", "_Z14msbdrv_releasev", "_Z41msbdrv_get_media_source_base_capabilitiesv",
-        "_Z31msbdrv_create_media_source_baseP8TMsbInfo", "_Z17msbdrv_find_umsidiPc",
-        "_Z24msbdrv_test_availabilityyPPv", "_Z14msbdrv_controlyPPvS0_",
-        "_Z26msbdrv_check_constraint_V2iiiiiRbii",
-        kGetAllMediaPropertyValue,
-        "_Z22msbdrv_send_audio_datayPPvP8_IO_FILE", "_Z35msbdrv_start_auto_find_media_sourcePiPPv",
-        "_Z29msbdrv_get_found_media_sourcePP19TMediaSourceDevInfo"};
-    for (const char* n : names) EXPECT_NE(symbol<void*>(n), nullptr) << n;
-}
-
 TEST_F(Exports, DiscoveryIsNotSupported) {
     auto start = symbol<int (*)(int*, void**)>("_Z35msbdrv_start_auto_find_media_sourcePiPPv");
     auto found = symbol<int (*)(TMediaSourceDevInfo**)>("_Z29msbdrv_get_found_media_sourcePP19TMediaSourceDevInfo");

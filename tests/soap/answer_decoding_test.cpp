@@ -39,10 +39,12 @@ TEST_P(AnswerDecoding, Query) {
     testsupport::CamsimProcess camsim({"--clip", testsupport::test_data("clip_h264.264"), "--soap-answer",
                                        testsupport::test_data(std::string("soap/") + c.answer_file)});
     ASSERT_TRUE(camsim.running());
+    TPelcoMediaSource camera;
+    camera.ip_address = "127.0.0.1";
+    camera.port = camsim.http_port();
     StreamConfiguration client;
     char endpoint[PELCO_ENDPOINT_SIZE];
-    ASSERT_TRUE(prepare_soap_client(client, endpoint, "http://%s:%d/control/StreamConfiguration-1", "127.0.0.1",
-                                    camsim.http_port()));
+    ASSERT_TRUE(prepare_soap_client(client, endpoint, "http://%s:%d/control/StreamConfiguration-1", camera));
     _ns1__GetCurrentConfiguration request;
     request.soap_default(nullptr);
     _ns1__GetCurrentConfigurationResponse response;
@@ -70,10 +72,12 @@ namespace {
 TEST(AnswerTimeout, SilentCameraFailsAfterReceiveTimeout) {
     testsupport::CamsimProcess camsim({"--clip", testsupport::test_data("clip_h264.264"), "--fault", "hang"});
     ASSERT_TRUE(camsim.running());
+    TPelcoMediaSource camera;
+    camera.ip_address = "127.0.0.1";
+    camera.port = camsim.http_port();
     StreamConfiguration client;
     char endpoint[PELCO_ENDPOINT_SIZE];
-    ASSERT_TRUE(prepare_soap_client(client, endpoint, "http://%s:%d/control/StreamConfiguration-1", "127.0.0.1",
-                                    camsim.http_port()));
+    ASSERT_TRUE(prepare_soap_client(client, endpoint, "http://%s:%d/control/StreamConfiguration-1", camera));
     client.soap->recv_timeout = 1;
     _ns1__GetCurrentConfiguration request;
     request.soap_default(nullptr);

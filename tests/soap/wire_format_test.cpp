@@ -149,9 +149,11 @@ TEST_F(DriverRequests, ActionsMoveTheCamera) {
 }
 
 TEST(SoapClientSetup, TimeOutsInSeconds) {
+    TPelcoMediaSource camera;
+    camera.ip_address = "127.0.0.1";
     StreamConfiguration client;
     char endpoint[PELCO_ENDPOINT_SIZE];
-    ASSERT_TRUE(prepare_soap_client(client, endpoint, "http://%s:%d/control/StreamConfiguration-1", "127.0.0.1", 80));
+    ASSERT_TRUE(prepare_soap_client(client, endpoint, "http://%s:%d/control/StreamConfiguration-1", camera));
     EXPECT_EQ(client.soap->recv_timeout, 20);
     EXPECT_EQ(client.soap->send_timeout, 15);
     EXPECT_EQ(client.soap->connect_timeout, 15);
@@ -163,10 +165,12 @@ TEST(SoapClientSetup, TimeOutsInSeconds) {
 // call fails.
 TEST(SoapClientSetup, NotFoundFailsTheCall) {
     soaptest::Camera camera;
+    TPelcoMediaSource target;
+    target.ip_address = "127.0.0.1";
+    target.port = camera.camsim.http_port();
     StreamConfiguration client;
     char endpoint[PELCO_ENDPOINT_SIZE];
-    ASSERT_TRUE(prepare_soap_client(client, endpoint, "http://%s:%d/control/StreamConfiguration-2", "127.0.0.1",
-                                    camera.camsim.http_port()));
+    ASSERT_TRUE(prepare_soap_client(client, endpoint, "http://%s:%d/control/StreamConfiguration-2", target));
     _ns1__GetCurrentConfiguration request;
     request.soap_default(nullptr);
     _ns1__GetCurrentConfigurationResponse response;
@@ -179,8 +183,9 @@ TEST(SoapClientSetup, NotFoundFailsTheCall) {
 TEST(SoapClientSetup, OversizedAddressMakesNoCall) {
     StreamConfiguration client;
     char endpoint[PELCO_ENDPOINT_SIZE];
-    std::string address(1100, 'a');
-    EXPECT_FALSE(prepare_soap_client(client, endpoint, "http://%s:%d/control/StreamConfiguration-1", address, 80));
+    TPelcoMediaSource camera;
+    camera.ip_address.assign(1100, 'a');
+    EXPECT_FALSE(prepare_soap_client(client, endpoint, "http://%s:%d/control/StreamConfiguration-1", camera));
     EXPECT_EQ(client.soap, nullptr);
     _ns1__GetCurrentConfiguration request;
     request.soap_default(nullptr);

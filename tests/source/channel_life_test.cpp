@@ -318,7 +318,9 @@ TEST(StreamSessionUrl, AnAddressThatDoesNotFitIsRefused) {
             s.ip_address = std::string(static_cast<size_t>(c.address_length), 'a');
             testsupport::LogCapture log;
             const int r = s.__OpenChannel(1);
-            const bool refused = log.contains("pelco(7) camera address too long for the stream URL");
+            // Past 253 bytes it is no host name at all, and refused as such.
+            const bool refused = log.contains("pelco(7) camera address too long for the stream URL") ||
+                                 log.contains("pelco(7) camera address refused: not an IPv4 address or host name");
             EXPECT_EQ(refused, !c.fits) << model << " " << c.address_length;
             if (!c.fits) {
                 EXPECT_EQ(r, ERR_FAILED) << model << " " << c.address_length;

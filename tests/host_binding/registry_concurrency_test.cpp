@@ -1,0 +1,115 @@
+// The host's registry under a recorder's threads: callers on a source while
+// another thread destroys it and another unregisters the driver. The table's
+// entries check that no call runs on an object being deleted, and a deleted
+// object that a call still reached is a use after free under ASan.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "host/drvcom.h"
+
+namespace {
+
+struct Probe {
+    std::atomic<int> in_call{0};
+    unsigned long long umsid = 0;
+};
+
+std::atomic<int> g_deleted_during_call{0};
+std::atomic<int> g_live{0};
+
+Probe* probe(void* object) { return static_cast<Probe*>(object); }
+
+void* create(TMediaSourceInfo* info, TMediaStreamInfo*) {
+    ++g_live;
+    auto* p = new Probe;
+    p->umsid = info->umsid;
+    return p;
+}
+
+void destroy(void* object) {
+    if (probe(object)->in_call != 0) ++g_deleted_during_call;
+    delete probe(object);
+    --g_live;
+}
+
+// Long enough for a destroy to meet it.
+unsigned long long slow_umsid(void* object) {
+    Probe* p = probe(object);
+    ++p->in_call;
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+    unsigned long long umsid = p->umsid;
+    --p->in_call;
+    return umsid;
+}
+
+int slow_open(void* object, int, int) { return slow_umsid(object) == 7 ? 0 : -1; }
+
+TDvrComInfo probe_table() {
+    TDvrComInfo t{};
+    t.create_media_source = create;
+    t.delete_media_source = destroy;
+    t.create_media_frame_maker = [](int) -> void* { return nullptr; };
+    t.get_umsid = slow_umsid;
+    t.open_channel = slow_open;
+    t.close_channel = slow_open;
+    return t;
+}
+
+constexpr int kRounds = 40;
+constexpr int kSources = 4;
+constexpr int kCallers = 4;
+
+TEST(RegistryConcurrency, CallsMeetNoDestroyedSourceOrDriver) {
+    TDvrComInfo table = probe_table();
+    for (int round = 0; round < kRounds; ++round) {
+        void* driver = drvcom_register_msb_driver(&table);
+        ASSERT_NE(driver, nullptr);
+        std::vector<int> ids;
+        for (int i = 0; i < kSources; ++i) {
+            TMsbInfo info;
+            info.source.umsid = 7;
+            ids.push_back(drvcom_create_media_source_base(driver, &info));
+            ASSERT_GE(ids.back(), 0);
+        }
+        std::atomic<bool> go{false};
+        std::atomic<int> wrong{0};
+        std::vector<std::thread> threads;
+        for (int c = 0; c < kCallers; ++c) {
+            threads.emplace_back([&, c] {
+                while (!go) std::this_thread::yield();
+                for (int n = 0; n < 50; ++n) {
+                    int id = ids[static_cast<size_t>(n + c) % ids.size()];
+                    unsigned long long umsid = drvcom_get_umsid(driver, id);
+                    if (umsid != 7 && umsid != ~0ULL) ++wrong;  // the source's answer, or unknown
+                    int r = drvcom_open_channel(driver, id, 1);
+                    if (r != 0 && r != -1) ++wrong;
+                }
+            });
+        }
+        threads.emplace_back([&] {
+            while (!go) std::this_thread::yield();
+            for (size_t i = 0; i < ids.size() / 2; ++i) {
+                int r = drvcom_destroy_media_source_base(driver, ids[i]);
+                if (r == -1) break;  // the driver was unregistered first
+                EXPECT_EQ(r, 0);
+                EXPECT_EQ(drvcom_get_umsid(driver, ids[i]), ~0ULL) << "a destroyed source is unknown";
+            }
+        });
+        threads.emplace_back([&] {
+            while (!go) std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::microseconds(200 + 100 * (round % 5)));
+            EXPECT_EQ(drvcom_unregister(driver), 0);
+        });
+        go = true;
+        for (auto& t : threads) t.join();
+        EXPECT_EQ(wrong, 0);
+    }
+    EXPECT_EQ(g_deleted_during_call, 0) << "a destroy waits for the calls in flight";
+    EXPECT_EQ(g_live, 0) << "unregister deletes what destroy left";
+}
+
+}  // namespace
