@@ -178,8 +178,8 @@ TEST_P(RawReadsUnderLoss, EveryUnitIsTheClipsWholeOrCutShort) {
     EXPECT_EQ(t.spliced, 0) << "units joined to another unit's bytes";
     if (!c.lossy) {
         EXPECT_EQ(t.whole, t.units) << "without loss every unit arrives whole";
-        // The stream session's reader drops a key unit's leading packets, the
-        // parameter sets, on purpose; only the own path puts them back.
+        // The stream session's reader drops the leading key packets (the SPS)
+        // of the first key units on purpose; the own path checks every IDR.
         if (h264 && c.model < 2) {
             EXPECT_GE(t.idr, 2);
             EXPECT_EQ(t.idr_with_parameter_sets, t.idr) << "SPS and PPS stand before every IDR picture";
