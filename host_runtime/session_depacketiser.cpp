@@ -2,6 +2,8 @@
 // STAP-A; RFC 3016 MPEG-4 visual). Every length is the camera's: each is
 // checked against the packet before it is read and against out before it is
 // written, and nothing is written for a packet that does not fit whole.
+// Behind a lost packet, continuations are dropped up to the next unit start,
+// so no unit handed over has a hole in it.
 #include "host_runtime/session_depacketiser.h"
 
 #include <cstring>
@@ -14,7 +16,8 @@ namespace host_stream {
 
 namespace {
 
-constexpr uint8_t kStartCode[4] = {0, 0, 0, 1};
+using media::h264::kStartCode;
+using media::h264::kStartCodeSize;
 constexpr size_t kRtpHeader = 12;
 
 size_t put(uint8_t* out, size_t at, const uint8_t* data, size_t length) {
@@ -26,14 +29,15 @@ bool is_key_nal(uint8_t type) {
     return type == media::h264::kNalIdr || type == media::h264::kNalSps || type == media::h264::kNalPps;
 }
 
-bool is_mpeg4_start(const uint8_t* p, size_t n) { return n >= 4 && p[0] == 0 && p[1] == 0 && p[2] == 1; }
-
 // A unit that starts with configuration headers, or with an intra VOP.
 bool starts_mpeg4_key(const uint8_t* p, size_t n) {
-    if (!is_mpeg4_start(p, n)) return false;
+    using namespace media::mpeg4;
+    if (!begins_with_start_code(p, n)) return false;
     uint8_t code = p[3];
-    if (code == media::mpeg4::kVisualObjectSequenceStart || code == 0xB5 || code <= 0x2F) return true;
-    return code == media::mpeg4::kVopStart && n >= 5 && (p[4] >> 6) == 0;
+    if (code == kVisualObjectSequenceStart || code == kVisualObjectStart || code <= kVideoObjectLast ||
+        is_vol_code(code))
+        return true;
+    return code == kVopStart && n >= 5 && (p[4] >> 6) == 0;
 }
 
 }  // namespace
@@ -109,7 +113,7 @@ void SessionDepacketiser::begin_unit_if_new(const RtpView& rtp) {
     unit_timestamp_ = rtp.timestamp;
     next_index_ = 0;
     unit_has_sps_ = unit_has_pps_ = false;
-    fragment_open_ = false;
+    start_arrived_ = false;
 }
 
 // Only the unit's first packet handed over can begin a key unit.
@@ -122,8 +126,12 @@ int SessionDepacketiser::describe(const RtpView& rtp, bool starts_key, int bytes
 }
 
 int SessionDepacketiser::take(const RtpView& rtp, uint8_t* out, size_t capacity) {
+    gap_ = have_seq_ && rtp.seq != static_cast<uint16_t>(last_seq_ + 1);
+    have_seq_ = true;
+    last_seq_ = rtp.seq;
     begin_unit_if_new(rtp);
     int n = codec_ == VideoCodec::kMpeg4 ? take_mpeg4(rtp, out, capacity) : take_h264(rtp, out, capacity);
+    if (n == kTooBig) start_arrived_ = false;  // a packet not handed over leaves a hole in its unit
     previous_marker_ = rtp.marker;
     return n;
 }
@@ -133,16 +141,13 @@ int SessionDepacketiser::take(const RtpView& rtp, uint8_t* out, size_t capacity)
 // start code), so that it decodes wherever a recording starts.
 int SessionDepacketiser::write_nal_start(uint8_t header, const uint8_t* data, size_t length, uint8_t* out,
                                          size_t capacity) {
-    bool idr = media::h264::nal_type(header) == media::h264::kNalIdr;
-    const Bytes* sets[2] = {idr && !unit_has_sps_ && sps_.length ? &sps_ : nullptr,
-                            idr && !unit_has_pps_ && pps_.length ? &pps_ : nullptr};
-    size_t needed = 4 + 1 + length;
-    for (const Bytes* set : sets)
-        if (set) needed += set->length + 4;
-    if (needed > capacity) return kTooBig;
-    size_t n = put(out, 0, kStartCode, 4);
-    for (const Bytes* set : sets)
-        if (set) n = put(out, put(out, n, set->data, set->length), kStartCode, 4);
+    media::h264::ParameterSets sets;
+    if (media::h264::nal_type(header) == media::h264::kNalIdr) {
+        if (!unit_has_sps_) sets.sps = sps_.data, sets.sps_length = sps_.length;
+        if (!unit_has_pps_) sets.pps = pps_.data, sets.pps_length = pps_.length;
+    }
+    if (media::h264::unit_prefix_size(sets) + 1 + length > capacity) return kTooBig;
+    size_t n = media::h264::write_unit_prefix(sets, out);
     out[n++] = header;
     return static_cast<int>(put(out, n, data, length));
 }
@@ -161,6 +166,7 @@ int SessionDepacketiser::take_h264_single(const RtpView& rtp, uint8_t* out, size
     uint8_t type = media::h264::nal_type(header);
     int n = write_nal_start(header, rtp.payload + 1, rtp.length - 1, out, capacity);
     if (n == kTooBig) return kTooBig;
+    start_arrived_ = false;  // a whole unit: no fragment continues it
     note_parameter_set(rtp.payload, rtp.length);
     unit_has_sps_ = unit_has_sps_ || type == media::h264::kNalSps;
     unit_has_pps_ = unit_has_pps_ || type == media::h264::kNalPps;
@@ -175,15 +181,17 @@ int SessionDepacketiser::take_h264_fragment(const RtpView& rtp, uint8_t* out, si
     size_t length = rtp.length - 2;
     bool start = (fu & 0x80) != 0, end = (fu & 0x40) != 0;
     if (!start) {
-        // A fragment whose start was lost would only be noise to the decoder.
-        if (!fragment_open_ || length == 0) return 0;
+        // Behind a lost packet, or without its start, a fragment would put a
+        // hole into the unit: it waits for the next unit start.
+        if (gap_) start_arrived_ = false;
+        if (!start_arrived_ || length == 0) return 0;
         if (length > capacity) return kTooBig;
-        if (end) fragment_open_ = false;
+        if (end) start_arrived_ = false;
         return describe(rtp, false, static_cast<int>(put(out, 0, data, length)));
     }
     int n = write_nal_start(header, data, length, out, capacity);
     if (n == kTooBig) return kTooBig;
-    fragment_open_ = !end;
+    start_arrived_ = !end;
     return describe(rtp, is_key_nal(media::h264::nal_type(header)), n);
 }
 
@@ -197,7 +205,7 @@ int SessionDepacketiser::take_h264_aggregate(const RtpView& rtp, uint8_t* out, s
         size_t size = (static_cast<size_t>(rtp.payload[at]) << 8) | rtp.payload[at + 1];
         if (size == 0 || at + 2 + size > rtp.length) return 0;
         key = key || is_key_nal(media::h264::nal_type(rtp.payload[at + 2]));
-        needed += 4 + size;
+        needed += kStartCodeSize + size;
         at += 2 + size;
     }
     if (needed == 0) return 0;
@@ -209,7 +217,7 @@ int SessionDepacketiser::take_h264_aggregate(const RtpView& rtp, uint8_t* out, s
         note_parameter_set(nal, size);
         unit_has_sps_ = unit_has_sps_ || media::h264::nal_type(nal[0]) == media::h264::kNalSps;
         unit_has_pps_ = unit_has_pps_ || media::h264::nal_type(nal[0]) == media::h264::kNalPps;
-        n = put(out, put(out, n, kStartCode, 4), nal, size);
+        n = put(out, put(out, n, kStartCode, kStartCodeSize), nal, size);
         at += 2 + size;
     }
     return describe(rtp, key, static_cast<int>(n));
@@ -217,6 +225,14 @@ int SessionDepacketiser::take_h264_aggregate(const RtpView& rtp, uint8_t* out, s
 
 int SessionDepacketiser::take_mpeg4(const RtpView& rtp, uint8_t* out, size_t capacity) {
     if (rtp.length == 0) return 0;
+    // A packet without a start code continues the one before; behind a loss
+    // it waits for the next packet that begins with a start code.
+    if (media::mpeg4::begins_with_start_code(rtp.payload, rtp.length)) {
+        start_arrived_ = true;
+    } else if (gap_ || !start_arrived_) {
+        start_arrived_ = false;
+        return 0;
+    }
     if (rtp.length > capacity) return kTooBig;
     bool key = next_index_ == 0 && starts_mpeg4_key(rtp.payload, rtp.length);
     if (key) note_mpeg4_headers(rtp.payload, rtp.length);

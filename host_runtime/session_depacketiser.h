@@ -83,7 +83,12 @@ private:
     bool previous_marker_ = false;
     int next_index_ = 0;
     bool unit_has_sps_ = false, unit_has_pps_ = false;  // the camera sent them in band in this unit
-    bool fragment_open_ = false;
+    // The open unit's first packet was handed over (an FU-A start, an MPEG-4
+    // packet with a start code): its continuations may follow it.
+    bool start_arrived_ = false;
+    bool have_seq_ = false;
+    uint16_t last_seq_ = 0;
+    bool gap_ = false;  // the packet in hand does not follow the one before
 };
 
 }  // namespace host_stream

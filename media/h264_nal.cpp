@@ -1,6 +1,24 @@
 #include "media/h264_nal.h"
 
+#include <cstring>
+
 namespace media::h264 {
+
+size_t write_unit_prefix(const ParameterSets& sets, uint8_t* out) {
+    uint8_t* at = out;
+    std::memcpy(at, kStartCode, kStartCodeSize);
+    at += kStartCodeSize;
+    const uint8_t* set_bytes[2] = {sets.sps, sets.pps};
+    const size_t set_lengths[2] = {sets.sps_length, sets.pps_length};
+    for (int i = 0; i < 2; ++i) {
+        if (!set_lengths[i]) continue;
+        std::memcpy(at, set_bytes[i], set_lengths[i]);
+        at += set_lengths[i];
+        std::memcpy(at, kStartCode, kStartCodeSize);
+        at += kStartCodeSize;
+    }
+    return static_cast<size_t>(at - out);
+}
 
 size_t find_start_code(const uint8_t* data, size_t length, size_t from) {
     for (size_t i = from; i + 3 <= length; ++i)

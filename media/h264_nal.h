@@ -19,6 +19,29 @@ enum NalType : uint8_t {
 
 inline uint8_t nal_type(uint8_t header) { return header & 0x1F; }
 
+// The four-byte Annex B start code written in front of every unit.
+constexpr uint8_t kStartCode[4] = {0x00, 0x00, 0x00, 0x01};
+constexpr size_t kStartCodeSize = sizeof kStartCode;
+
+// Parameter sets put in front of an IDR picture (each a NAL unit with its
+// header byte); a length of 0 leaves that set out.
+struct ParameterSets {
+    const uint8_t* sps = nullptr;
+    size_t sps_length = 0;
+    const uint8_t* pps = nullptr;
+    size_t pps_length = 0;
+};
+
+// What goes in front of a unit's header byte: a start code, and each set
+// present followed by another start code, so that the picture decodes
+// wherever a recording begins.
+inline size_t unit_prefix_size(const ParameterSets& sets) {
+    return kStartCodeSize + (sets.sps_length ? sets.sps_length + kStartCodeSize : 0) +
+           (sets.pps_length ? sets.pps_length + kStartCodeSize : 0);
+}
+// Writes the prefix (unit_prefix_size bytes) and answers the bytes written.
+size_t write_unit_prefix(const ParameterSets& sets, uint8_t* out);
+
 // Finds the next 00 00 01 at or after from; answers its offset, or length.
 size_t find_start_code(const uint8_t* data, size_t length, size_t from);
 

@@ -17,16 +17,30 @@ bool has_high_profile_fields(int profile_idc) {
     }
 }
 
-void skip_scaling_list(BitReader& r, int size) {
-    int last = 8, next = 8;
+// Ranges H.264 section 7.4.2.1.1 gives the fields read here; a set outside
+// them is refused before any arithmetic on the value.
+constexpr int32_t kMinDeltaScale = -128, kMaxDeltaScale = 127;
+constexpr uint32_t kMaxSpsId = 31;
+constexpr uint32_t kMaxChromaFormatIdc = 3;
+constexpr uint32_t kMaxBitDepthMinus8 = 6;
+constexpr uint32_t kMaxLog2Minus4 = 12;  // frame_num and pic_order_cnt_lsb
+constexpr uint32_t kMaxPocCycle = 255;
+constexpr uint32_t kMaxRefFrames = 16;  // MaxDpbFrames of any level
+constexpr uint32_t kMaxMbDimension = 1024;  // 16384 pixels: larger is garbage, not a camera
+
+// False when a delta_scale lies outside its range.
+bool skip_scaling_list(BitReader& r, int size) {
+    int32_t last = 8, next = 8;
     for (int j = 0; j < size && r.ok(); ++j) {
-        if (next != 0) next = (last + r.se() + 256) % 256;
+        if (next != 0) {
+            int32_t delta = r.se();
+            if (delta < kMinDeltaScale || delta > kMaxDeltaScale) return false;
+            next = (last + delta + 256) % 256;
+        }
         last = next == 0 ? last : next;
     }
+    return true;
 }
-
-constexpr uint32_t kMaxMbDimension = 1024;  // 16384 pixels: larger is garbage, not a camera
-constexpr uint32_t kMaxRefFrames = 255;
 
 }  // namespace
 
@@ -41,39 +55,45 @@ SpsResult decode_sps(const uint8_t* sps, size_t length, SpsInfo& info) {
     out.profile_idc = static_cast<int>(r.bits(8));
     r.skip(8);  // constraint flags
     out.level_idc = static_cast<int>(r.bits(8));
-    if (r.ue() > 31) return SpsResult::kMalformed;  // seq_parameter_set_id
+    if (r.ue() > kMaxSpsId) return SpsResult::kMalformed;  // seq_parameter_set_id
     if (has_high_profile_fields(out.profile_idc)) {
-        out.chroma_format_idc = static_cast<int>(r.ue());
-        if (out.chroma_format_idc > 3) return SpsResult::kMalformed;
+        uint32_t chroma_format_idc = r.ue();
+        if (chroma_format_idc > kMaxChromaFormatIdc) return SpsResult::kMalformed;
+        out.chroma_format_idc = static_cast<int>(chroma_format_idc);
         if (out.chroma_format_idc == 3) r.skip(1);  // separate_colour_plane_flag
         uint32_t depth_luma = r.ue(), depth_chroma = r.ue();
-        if (depth_luma > 6 || depth_chroma > 6) return SpsResult::kMalformed;
+        if (depth_luma > kMaxBitDepthMinus8 || depth_chroma > kMaxBitDepthMinus8) return SpsResult::kMalformed;
         out.bit_depth_luma = static_cast<int>(depth_luma) + 8;
         r.skip(1);  // qpprime_y_zero_transform_bypass_flag
         if (r.bit()) {
             int lists = out.chroma_format_idc == 3 ? 12 : 8;
             for (int i = 0; i < lists && r.ok(); ++i)
-                if (r.bit()) skip_scaling_list(r, i < 6 ? 16 : 64);
+                if (r.bit() && !skip_scaling_list(r, i < 6 ? 16 : 64)) return SpsResult::kMalformed;
         }
     }
-    if (r.ue() > 12) return SpsResult::kMalformed;  // log2_max_frame_num_minus4
+    if (r.ue() > kMaxLog2Minus4) return SpsResult::kMalformed;  // log2_max_frame_num_minus4
     uint32_t poc_type = r.ue();
     if (poc_type == 0) {
-        if (r.ue() > 12) return SpsResult::kMalformed;
+        if (r.ue() > kMaxLog2Minus4) return SpsResult::kMalformed;
     } else if (poc_type == 1) {
+        // The offsets' range is that of se() itself (-2^31 + 1 .. 2^31 - 1): only skipped.
         r.skip(1);
         r.se();
         r.se();
         uint32_t cycle = r.ue();
-        if (cycle > 255) return SpsResult::kMalformed;
+        if (cycle > kMaxPocCycle) return SpsResult::kMalformed;
         for (uint32_t i = 0; i < cycle && r.ok(); ++i) r.se();
     } else if (poc_type != 2) {
         return SpsResult::kMalformed;
     }
     if (r.ue() > kMaxRefFrames) return SpsResult::kMalformed;
     r.skip(1);  // gaps_in_frame_num_value_allowed_flag
-    uint32_t width_mbs = r.ue() + 1;
-    uint32_t height_map_units = r.ue() + 1;
+    // Bounded before they are counted up or doubled, so neither can wrap.
+    uint32_t width_mbs_minus1 = r.ue(), height_map_units_minus1 = r.ue();
+    if (width_mbs_minus1 >= kMaxMbDimension || height_map_units_minus1 >= kMaxMbDimension)
+        return SpsResult::kMalformed;
+    uint32_t width_mbs = width_mbs_minus1 + 1;
+    uint32_t height_map_units = height_map_units_minus1 + 1;
     uint32_t frame_mbs_only = r.bit();
     if (!frame_mbs_only) r.skip(1);  // mb_adaptive_frame_field_flag
     r.skip(1);                       // direct_8x8_inference_flag

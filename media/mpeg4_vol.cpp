@@ -9,12 +9,10 @@ constexpr uint32_t kShapeRectangular = 0;
 constexpr uint32_t kShapeGrayscale = 3;
 constexpr uint32_t kExtendedPar = 15;
 
-bool is_vol_code(uint8_t code) { return (code & 0xF0) == 0x20; }
-
 }  // namespace
 
 bool decode_vol(const uint8_t* vol, size_t length, VolInfo& info) {
-    if (!vol || length < 5 || vol[0] != 0 || vol[1] != 0 || vol[2] != 1 || !is_vol_code(vol[3])) return false;
+    if (!vol || length < 5 || !begins_with_start_code(vol, length) || !is_vol_code(vol[3])) return false;
     BitReader r(vol + 4, length - 4);
     r.skip(1);  // random_accessible_vol
     r.skip(8);  // video_object_type_indication
@@ -52,13 +50,13 @@ bool decode_vol(const uint8_t* vol, size_t length, VolInfo& info) {
 
 size_t find_start_code(const uint8_t* data, size_t length, size_t from, uint8_t code) {
     for (size_t i = from; i + 4 <= length; ++i)
-        if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1 && data[i + 3] == code) return i;
+        if (begins_with(data + i, length - i, code)) return i;
     return length;
 }
 
 size_t find_vol(const uint8_t* data, size_t length) {
     for (size_t i = 0; i + 4 <= length; ++i)
-        if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1 && is_vol_code(data[i + 3])) return i;
+        if (begins_with_start_code(data + i, length - i) && is_vol_code(data[i + 3])) return i;
     return length;
 }
 

@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "media/mpeg4_start_codes.h"
+
 namespace media::mpeg4 {
 
-constexpr uint8_t kVisualObjectSequenceStart = 0xB0;
-constexpr uint8_t kVopStart = 0xB6;
 // Most bytes a VOL header occupies up to and including its height field.
 constexpr size_t kMaxVolHeaderBytes = 40;
 

@@ -1,34 +1,42 @@
 // MPEG-4 visual RTP payloads (RFC 3016) are copied unchanged; their start
 // codes set the header's unit fields and, from a VOL header, the picture size.
+// A packet without a start code continues the picture before it, so behind a
+// lost packet such packets are dropped until one begins with a start code.
 #include <cstring>
 
 #include "host/log.h"
 #include "host/media_helpers.h"
+#include "media/mpeg4_start_codes.h"
 #include "pelco/result_codes.h"
 #include "pelco/source/pelco_media_source.h"
 
 namespace {
 
 bool starts_with_code(const unsigned char* in, int n, unsigned char code) {
-    return n >= 4 && in[0] == 0 && in[1] == 0 && in[2] == 1 && in[3] == code;
+    return n >= 0 && media::mpeg4::begins_with(in, static_cast<size_t>(n), code);
 }
-
-constexpr unsigned char kVisualObjectSequence = 0xB0;
-constexpr unsigned char kVideoObjectPlane = 0xB6;
-constexpr unsigned char kVideoObjectLayer = 0x20;
 
 }  // namespace
 
 int TPelcoMediaSource::process_mpeg4_packet(unsigned char* in, int n, unsigned char* out, int cap) {
+    const bool gap = continuity.gap_before(frame_header.rtp_seq);
     if (n > cap) {
         log_Debug("read_rtp_stream packet too big");
+        continuity.start_arrived = false;  // lost like the network's losses
         return ERR_FAILED;
     }
-    if (starts_with_code(in, n, kVisualObjectSequence)) {
+    if (n < 1) return 0;  // an empty payload writes nothing
+    if (media::mpeg4::begins_with_start_code(in, static_cast<size_t>(n))) {
+        continuity.start_arrived = true;
+    } else if (gap || !continuity.start_arrived) {
+        continuity.start_arrived = false;
+        return 0;
+    }
+    if (starts_with_code(in, n, media::mpeg4::kVisualObjectSequenceStart)) {
         frame_header.key_frame = 1;
         frame_header.packet_index = 0;
         for (int at = 0; at + 4 <= n; ++at) {
-            if (!starts_with_code(in + at, n - at, kVideoObjectLayer)) continue;
+            if (!starts_with_code(in + at, n - at, media::mpeg4::kVideoObjectLayerFirst)) continue;
             // The host's decoder takes no length: hand it a bounded, zero-padded copy
             // so a VOL cut short at the end of the packet is never read past.
             unsigned char vol[NVR_MPEG4_VOL_MAX_BYTES] = {0};
@@ -43,7 +51,7 @@ int TPelcoMediaSource::process_mpeg4_packet(unsigned char* in, int n, unsigned c
             }
             break;
         }
-    } else if (starts_with_code(in, n, kVideoObjectPlane)) {
+    } else if (starts_with_code(in, n, media::mpeg4::kVopStart)) {
         frame_header.key_frame = 0;
         frame_header.packet_index = 0;
     } else {

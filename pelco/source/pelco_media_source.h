@@ -12,6 +12,7 @@
 #include "host/rtp_over_tcp_stream_session.h"
 #include "host/rtsp_session.h"
 #include "host/media_frame_header.h"
+#include "pelco/source/unit_continuity.h"
 
 namespace jrtplib {
 class RTPSession;
@@ -85,6 +86,7 @@ public:
     int createRTSPconnection();
 
     // Read path: one packet of the own RTP path, and its two depacketisers.
+    // These take the packet's sequence number from frame_header.rtp_seq.
     int read_rtp_stream(bool video, unsigned char* out, int cap);
     int process_h264_packet(unsigned char* in, int n, unsigned char* out, int cap);
     int process_mpeg4_packet(unsigned char* in, int n, unsigned char* out, int cap);
@@ -138,6 +140,9 @@ public:
     bool reconnect = false;
     bool rtsp_speeder_started = false;
     std::string nic_dev;
+    // Depacketiser state beside frame_header.packet_index; reset() with each
+    // new own RTP connection.
+    UnitContinuity continuity;
 
 private:
     void init(void** config, unsigned long long umsid);

@@ -5,6 +5,7 @@
 
 #include "host/log.h"
 #include "host/rtp_speeder.h"
+#include "media/h264_nal.h"
 #include "pelco/result_codes.h"
 #include "pelco/source/pelco_media_source.h"
 #include "rtppacket.h"
@@ -16,8 +17,9 @@ constexpr int kHeaderSize = static_cast<int>(sizeof(MediaFrameHeader));
 
 // A non-key packet that starts a unit with a four-byte start code and an SEI NAL unit.
 bool is_leading_sei(const unsigned char* payload, int n, int packet_index) {
-    static const unsigned char kStartCode[4] = {0, 0, 0, 1};
-    return packet_index == 0 && n > 4 && std::memcmp(payload, kStartCode, 4) == 0 && (payload[4] & 0x1F) == 6;
+    using namespace media::h264;
+    return packet_index == 0 && n > 4 && std::memcmp(payload, kStartCode, kStartCodeSize) == 0 &&
+           nal_type(payload[kStartCodeSize]) == kNalSei;
 }
 
 }  // namespace
@@ -109,6 +111,7 @@ int TPelcoMediaSource::read_rtp_stream(bool video, unsigned char* out, int cap) 
     unsigned int seq = 0;
     int n = rtp_speeder_get_data(nvr_channel_id, rtp_buf, m, seq, 0);
     if (n <= 0) return 0;  // nothing queued; a negative answer never reaches the depacketisers
+    // The depacketisers see a loss in this number.
     frame_header.rtp_seq = static_cast<uint16_t>(seq & 0xFFFF);
     if (rec_file_fmt == REC_FMT_MPEG4) return process_mpeg4_packet(rtp_buf, n, out, m);
     if (rec_file_fmt == REC_FMT_H264) return process_h264_packet(rtp_buf, n, out, m);

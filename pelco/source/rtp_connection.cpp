@@ -178,6 +178,7 @@ int read_stream_description(TPelcoMediaSource& s, Connecting& c) {
     s.frame_header.key_frame = 0;
     s.frame_header.packet_index = 0;
     s.frame_header.nal_start = 0;
+    s.continuity.reset();  // the old connection's last packet is no predecessor of the new one's first
     if (s.rec_file_fmt != REC_FMT_H264) return 0;
     const int ch = s.nvr_channel_id;
     s.sps_len = c.rtsp->getH264_SPS(reinterpret_cast<char*>(s.sps));

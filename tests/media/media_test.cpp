@@ -11,6 +11,7 @@
 
 #include "host/media_helpers.h"
 #include "media/h264_nal.h"
+#include "media/h264_sps.h"
 #include "media/mpeg4_vol.h"
 #include "tests/support/camsim_process.h"
 
@@ -88,6 +89,105 @@ TEST(SpsDecodeGarbage, RefusesSetsNoEncoderWrites) {
         std::vector<unsigned char> copy = c;
         int w = 0, h = 0, cr = 0, cb = 0;
         EXPECT_LT(h264_decode_seq_parameter_set(copy.data(), static_cast<int>(copy.size()), w, h, cr, cb), 0);
+    }
+}
+
+// Writes H.264 syntax elements MSB first, with emulation prevention, so a
+// test can state a set field by field.
+class SpsWriter {
+public:
+    SpsWriter& bits(uint64_t value, int n) {
+        for (int i = n - 1; i >= 0; --i) bit_((value >> i) & 1);
+        return *this;
+    }
+    SpsWriter& ue(uint64_t v) {
+        int length = 0;
+        while ((v + 1) >> (length + 1)) ++length;
+        return bits(0, length).bits(v + 1, length + 1);
+    }
+    SpsWriter& se(int64_t v) { return ue(v > 0 ? static_cast<uint64_t>(2 * v - 1) : static_cast<uint64_t>(-2 * v)); }
+    // The set behind its header byte, with its stop bit.
+    std::vector<unsigned char> finish() {
+        bit_(1);
+        while (filled_) bit_(0);
+        std::vector<unsigned char> out;
+        int zeros = 0;
+        for (unsigned char b : bytes_) {
+            if (zeros >= 2 && b <= 3) {
+                out.push_back(3);
+                zeros = 0;
+            }
+            out.push_back(b);
+            zeros = b == 0 ? zeros + 1 : 0;
+        }
+        return out;
+    }
+
+private:
+    void bit_(uint64_t b) {
+        if (filled_ == 0) bytes_.push_back(0);
+        bytes_.back() = static_cast<unsigned char>(bytes_.back() | (b << (7 - filled_)));
+        filled_ = (filled_ + 1) % 8;
+    }
+    std::vector<unsigned char> bytes_;
+    int filled_ = 0;
+};
+
+// Fields of a high-profile 352x288 set that a hostile camera may bend.
+struct HostileSps {
+    int64_t delta_scale = 0;          // first delta of the first scaling list
+    uint64_t max_ref_frames = 1;
+    uint64_t height_map_units_minus1 = 17;
+    bool frame_mbs_only = true;
+    int64_t offset_for_ref_frame = 0;  // with pic_order_cnt_type 1
+};
+
+std::vector<unsigned char> hostile_sps(const HostileSps& f) {
+    SpsWriter w;
+    w.bits(100, 8).bits(0, 8).bits(30, 8).ue(0);    // High profile, level 3, id 0
+    w.ue(1).ue(0).ue(0).bits(0, 1).bits(1, 1);      // 4:2:0, 8 bits, scaling matrix present
+    w.bits(1, 1).se(f.delta_scale);                 // list 0 present
+    for (int j = 1; j < 16; ++j) w.se(0);
+    for (int i = 1; i < 8; ++i) w.bits(0, 1);
+    w.ue(0).ue(1).bits(0, 1).se(0).se(0).ue(1).se(f.offset_for_ref_frame);  // pic_order_cnt_type 1
+    w.ue(f.max_ref_frames).bits(0, 1).ue(21).ue(f.height_map_units_minus1);
+    w.bits(f.frame_mbs_only ? 1 : 0, 1);
+    if (!f.frame_mbs_only) w.bits(0, 1);
+    w.bits(1, 1).bits(0, 1).bits(0, 1);  // direct_8x8, no cropping, no VUI
+    return w.finish();
+}
+
+// Exp-Golomb values a hostile set makes as large as 2^32 - 2: each field is
+// kept to the range H.264 gives it, and no arithmetic on it may overflow.
+TEST(SpsDecodeHostile, FieldsOutsideTheirRangeAreRefused) {
+    struct Case {
+        const char* name;
+        HostileSps fields;
+        media::h264::SpsResult result;
+        int height;
+    };
+    const Case cases[] = {
+        {"plain", {}, media::h264::SpsResult::kOk, 288},
+        {"delta_scale_lowest", {-128}, media::h264::SpsResult::kOk, 288},
+        {"delta_scale_highest", {127}, media::h264::SpsResult::kOk, 288},
+        {"delta_scale_below_its_range", {-129}, media::h264::SpsResult::kMalformed, 0},
+        {"delta_scale_above_its_range", {128}, media::h264::SpsResult::kMalformed, 0},
+        {"delta_scale_near_2_to_31", {2147483647}, media::h264::SpsResult::kMalformed, 0},
+        {"sixteen_reference_frames", {0, 16}, media::h264::SpsResult::kOk, 288},
+        {"seventeen_reference_frames", {0, 17}, media::h264::SpsResult::kMalformed, 0},
+        {"field_height_that_would_wrap_when_doubled", {0, 1, 2147483655u, false}, media::h264::SpsResult::kMalformed, 0},
+        {"field_pictures", {0, 1, 8, false}, media::h264::SpsResult::kOk, 288},
+        {"largest_offset_for_ref_frame", {0, 1, 17, true, 2147483647}, media::h264::SpsResult::kOk, 288},
+        {"smallest_offset_for_ref_frame", {0, 1, 17, true, -2147483647}, media::h264::SpsResult::kOk, 288},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned char> sps = hostile_sps(c.fields);
+        media::h264::SpsInfo info;
+        EXPECT_EQ(media::h264::decode_sps(sps.data(), sps.size(), info), c.result) << c.name;
+        if (c.result == media::h264::SpsResult::kOk) {
+            EXPECT_EQ(info.width, 352) << c.name;
+            EXPECT_EQ(info.height, c.height) << c.name;
+        }
     }
 }
 

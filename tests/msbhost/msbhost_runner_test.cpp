@@ -216,7 +216,7 @@ TEST_P(RunnerRecord, RecordsVideoThatDecodesWithAFrameLog) {
 const RecordCase kRecordCases[] = {
     {"h264_model0", "clip_h264.264", "h264", 0, 1, "", "h264", false, false, kRecordPortBase},
     {"mpeg4_model1", "clip_mpeg4.m4v", "mpeg4", 1, 0, "", "mpeg4", false, false, kRecordPortBase + 200},
-    {"h264_lossy_network", "clip_h264.264", "h264", 0, 1, "loss=0.05", "h264", true, false, kRecordPortBase + 400},
+    {"h264_lossy_network", "clip_h264.264", "h264", 0, 1, "loss=0.05,mtu=600", "h264", true, false, kRecordPortBase + 400},
     {"camera_stops_sending", "clip_h264.264", "h264", 0, 1, "drop-after=" + std::to_string(kPacketsBeforeCameraStops),
      "h264", false, true,
      kRecordPortBase + 600},

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -39,8 +40,10 @@ protected:
         source_.sps_len = static_cast<int>(kSps.size());
         source_.pps_len = static_cast<int>(kPps.size());
     }
-    // Feeds one payload; answers the depacketiser's result and keeps the output.
+    // Feeds one payload as the packet after the one before; answers the
+    // depacketiser's result and keeps the output.
     int feed(Bytes in, int cap = 2048) {
+        source_.frame_header.rtp_seq = ++seq_;
         out_.assign(4096, 0xEE);
         int r = source_.process_h264_packet(in.data(), static_cast<int>(in.size()), out_.data(), cap);
         written_ = r > 0 ? Bytes(out_.begin(), out_.begin() + r) : Bytes();
@@ -52,6 +55,7 @@ protected:
     TPelcoMediaSource source_;
     Bytes out_;
     Bytes written_;
+    uint16_t seq_ = 1000;
 };
 
 TEST_F(H264Depacketiser, SingleIdrGetsTheParameterSetsInFront) {
@@ -116,6 +120,12 @@ TEST_F(H264Depacketiser, RefusedPacketTypes) {
     EXPECT_EQ(::stat("/tmp/pelco_ch_3_h264_nal_30_error", &st), 0);
     EXPECT_EQ(feed({0x7E, 0x00}), -1) << "a second one touches the same marker";
     ::unlink("/tmp/pelco_ch_3_h264_nal_30_error");
+    // FU-B belongs to the interleaved mode, never negotiated: its DON must not reach the stream.
+    ::unlink("/tmp/pelco_ch_3_h264_nal_29_error");
+    EXPECT_EQ(feed({0x5D, 0x81, 0x12, 0x34, 0x48}), -1);
+    EXPECT_TRUE(log.contains("pelco(3) rtp h264 packet type is [29], not implemented yet"));
+    EXPECT_EQ(::stat("/tmp/pelco_ch_3_h264_nal_29_error", &st), 0);
+    ::unlink("/tmp/pelco_ch_3_h264_nal_29_error");
     EXPECT_EQ(feed({0x00, 0x01}), -1);  // type 0
     EXPECT_EQ(feed({0x7C}), -1) << "a fragmentation unit without its header";
 }
@@ -145,6 +155,7 @@ Bytes vos_with_vol() {
 class Mpeg4Depacketiser : public H264Depacketiser {
 protected:
     int feed4(Bytes in, int cap = 2048) {
+        source_.frame_header.rtp_seq = ++seq_;
         out_.assign(4096, 0xEE);
         int r = source_.process_mpeg4_packet(in.data(), static_cast<int>(in.size()), out_.data(), cap);
         written_ = r > 0 ? Bytes(out_.begin(), out_.begin() + r) : Bytes();
@@ -187,5 +198,148 @@ TEST_F(Mpeg4Depacketiser, TooLongIsRefused) {
     EXPECT_EQ(feed4(Bytes(10, 1), 9), -1);
     EXPECT_TRUE(log.contains("read_rtp_stream packet too big"));
 }
+
+// ---- Packet sequences, as cameras send them and as networks lose them ----
+
+enum class Codec { kH264, kMpeg4 };
+
+struct SeqPacket {
+    uint16_t seq;
+    Bytes payload;
+};
+
+struct SequenceCase {
+    const char* name;
+    Codec codec;
+    bool sdp_sets;                 // the session description brought SPS and PPS
+    std::vector<SeqPacket> packets;
+    std::vector<int> results;      // each packet's answer
+    Bytes delivered;               // the written bytes of every packet, one after another
+};
+
+void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
+
+// FU-A of a non-IDR slice (NRI 3): indicator 0x7C, header start/end bits and type 1.
+Bytes fu(unsigned char header, Bytes data) { return cat({{0x7C, header}, data}); }
+
+const std::vector<SequenceCase>& sequence_cases() {
+    static const std::vector<SequenceCase> cases = {
+        {"single_nal_unit", Codec::kH264, true, {{10, {0x61, 0xA1, 0xA2}}}, {7}, cat({kStart, {0x61, 0xA1, 0xA2}})},
+        {"single_idr_gets_the_parameter_sets", Codec::kH264, true, {{10, {0x65, 0x11}}}, {28},
+         cat({kStart, kSps, kStart, kPps, kStart, {0x65, 0x11}})},
+        {"fu_a_idr_gets_the_parameter_sets", Codec::kH264, true, {{10, {0x7C, 0x85, 0x01}}, {11, {0x7C, 0x45, 0x02, 0x03}}},
+         {28, 2}, cat({kStart, kSps, kStart, kPps, kStart, {0x65, 0x01, 0x02, 0x03}})},
+        {"idr_without_parameter_sets_in_the_sdp", Codec::kH264, false, {{10, {0x65, 0x11}}}, {6},
+         cat({kStart, {0x65, 0x11}})},
+        {"fu_a_start_middle_end", Codec::kH264, true,
+         {{10, fu(0x81, {0xA1})}, {11, fu(0x01, {0xB1, 0xB2})}, {12, fu(0x41, {0xC1})}}, {6, 2, 1},
+         cat({kStart, {0x61, 0xA1, 0xB1, 0xB2, 0xC1}})},
+        {"first_packet_after_connect_is_a_middle_fragment", Codec::kH264, true,
+         {{11, fu(0x01, {0xB1})}, {12, fu(0x41, {0xC1})}, {13, {0x61, 0xD1}}}, {0, 0, 6},
+         cat({kStart, {0x61, 0xD1}})},
+        {"lost_start", Codec::kH264, true,
+         {{9, {0x61, 0xD0}}, {11, fu(0x01, {0xB1})}, {12, fu(0x41, {0xC1})}, {13, {0x61, 0xD1}}}, {6, 0, 0, 6},
+         cat({kStart, {0x61, 0xD0}, kStart, {0x61, 0xD1}})},
+        {"lost_middle_cuts_the_unit_short", Codec::kH264, true,
+         {{10, fu(0x81, {0xA1})}, {12, fu(0x01, {0xB2})}, {13, fu(0x41, {0xC1})}, {14, {0x61, 0xD1}}}, {6, 0, 0, 6},
+         cat({kStart, {0x61, 0xA1}, kStart, {0x61, 0xD1}})},
+        {"lost_end", Codec::kH264, true,
+         {{10, fu(0x81, {0xA1})}, {11, fu(0x01, {0xB1})}, {13, fu(0x81, {0xE1})}, {14, fu(0x41, {0xE2})}},
+         {6, 1, 6, 1}, cat({kStart, {0x61, 0xA1, 0xB1}, kStart, {0x61, 0xE1, 0xE2}})},
+        {"new_start_before_the_old_unit_ended", Codec::kH264, true,
+         {{10, fu(0x81, {0xA1})}, {11, fu(0x01, {0xB1})}, {12, fu(0x81, {0xE1})}, {13, fu(0x41, {0xE2})}},
+         {6, 1, 6, 1}, cat({kStart, {0x61, 0xA1, 0xB1}, kStart, {0x61, 0xE1, 0xE2}})},
+        {"reordering_across_a_unit", Codec::kH264, true,
+         {{10, fu(0x81, {0xA1})}, {12, fu(0x01, {0xB2})}, {11, fu(0x01, {0xB1})}, {13, fu(0x41, {0xC1})},
+          {14, {0x61, 0xD1}}},
+         {6, 0, 0, 0, 6}, cat({kStart, {0x61, 0xA1}, kStart, {0x61, 0xD1}})},
+        {"sequence_wraps_at_65535", Codec::kH264, true,
+         {{65534, fu(0x81, {0xA1})}, {65535, fu(0x01, {0xB1})}, {0, fu(0x41, {0xC1})}}, {6, 1, 1},
+         cat({kStart, {0x61, 0xA1, 0xB1, 0xC1}})},
+        {"fu_b_is_refused_with_its_don", Codec::kH264, true,
+         {{10, {0x5D, 0x81, 0x12, 0x34, 0x48}}, {11, {0x5D, 0x41, 0x12, 0x35, 0x49}}, {12, {0x61, 0xD1}}},
+         {-1, -1, 6}, cat({kStart, {0x61, 0xD1}})},
+        {"stap_a_is_refused", Codec::kH264, true, {{10, {0x78, 0x00, 0x02, 0x61, 0xA1}}, {11, {0x61, 0xD1}}},
+         {-1, 6}, cat({kStart, {0x61, 0xD1}})},
+        {"two_byte_fragment_delivers_nothing", Codec::kH264, true,
+         {{10, fu(0x81, {0xA1})}, {11, fu(0x01, {})}, {12, fu(0x41, {0xC1})}}, {6, 0, 1},
+         cat({kStart, {0x61, 0xA1, 0xC1}})},
+        {"continuation_after_a_dropped_parameter_set", Codec::kH264, true,
+         {{10, {0x67, 0x42}}, {11, {0x7C, 0x05, 0x09}}}, {0, 28},
+         cat({kStart, kSps, kStart, kPps, kStart, {0x65, 0x09}})},
+        {"continuation_after_a_dropped_parameter_set_and_a_loss", Codec::kH264, true,
+         {{10, {0x67, 0x42}}, {12, {0x7C, 0x05, 0x09}}, {13, {0x7C, 0x45, 0x0A}}}, {0, 0, 0}, {}},
+        {"refused_middle_fragment_cuts_the_unit_short", Codec::kH264, true,
+         {{10, fu(0x81, {0xA1})}, {11, fu(0x01, Bytes(2100, 0x33))}, {12, fu(0x41, {0xC1})}}, {6, -1, 0},
+         cat({kStart, {0x61, 0xA1}})},
+        {"mpeg4_sequence_headers_then_a_picture", Codec::kMpeg4, false,
+         {{10, {0x00, 0x00, 0x01, 0xB0, 0x01}}, {11, {0x00, 0x00, 0x01, 0xB6, 0x40}}}, {5, 5},
+         {0x00, 0x00, 0x01, 0xB0, 0x01, 0x00, 0x00, 0x01, 0xB6, 0x40}},
+        {"mpeg4_picture_and_its_continuation", Codec::kMpeg4, false,
+         {{10, {0x00, 0x00, 0x01, 0xB6, 0x40}}, {11, {0x12, 0x34}}}, {5, 2}, {0x00, 0x00, 0x01, 0xB6, 0x40, 0x12, 0x34}},
+        {"mpeg4_lost_middle_waits_for_a_start_code", Codec::kMpeg4, false,
+         {{10, {0x00, 0x00, 0x01, 0xB6, 0x40}}, {12, {0x55}}, {13, {0x56}}, {14, {0x00, 0x00, 0x01, 0xB6, 0x41}}},
+         {5, 0, 0, 5}, {0x00, 0x00, 0x01, 0xB6, 0x40, 0x00, 0x00, 0x01, 0xB6, 0x41}},
+        {"mpeg4_first_packet_after_connect_is_a_continuation", Codec::kMpeg4, false,
+         {{10, {0x12, 0x34}}, {11, {0x00, 0x00, 0x01, 0xB6, 0x41}}}, {0, 5}, {0x00, 0x00, 0x01, 0xB6, 0x41}},
+        {"mpeg4_reordering", Codec::kMpeg4, false,
+         {{10, {0x00, 0x00, 0x01, 0xB6, 0x40}}, {12, {0x56}}, {11, {0x55}}}, {5, 0, 0},
+         {0x00, 0x00, 0x01, 0xB6, 0x40}},
+    };
+    return cases;
+}
+
+// The fuzz target's input for a case: a flags byte (bit 0 MPEG-4, bit 1 no
+// parameter sets), the room byte (room = 1 + 8 * byte), then per packet its
+// sequence number (2 bytes), its length (2 bytes) and its payload.
+Bytes fuzz_input(const SequenceCase& c) {
+    Bytes in = {static_cast<unsigned char>((c.codec == Codec::kMpeg4 ? 1 : 0) | (c.sdp_sets ? 0 : 2)), 255};
+    for (const SeqPacket& p : c.packets) {
+        in.insert(in.end(), {static_cast<unsigned char>(p.seq >> 8), static_cast<unsigned char>(p.seq),
+                             static_cast<unsigned char>(p.payload.size() >> 8),
+                             static_cast<unsigned char>(p.payload.size())});
+        in.insert(in.end(), p.payload.begin(), p.payload.end());
+    }
+    return in;
+}
+
+class PacketSequences : public H264Depacketiser, public ::testing::WithParamInterface<SequenceCase> {};
+
+TEST_P(PacketSequences, DeliverWholeOrCutShortUnits) {
+    const SequenceCase& c = GetParam();
+    if (!c.sdp_sets) source_.sps_len = source_.pps_len = 0;
+    std::vector<int> results;
+    Bytes delivered;
+    for (const SeqPacket& p : c.packets) {
+        source_.frame_header.rtp_seq = p.seq;
+        Bytes in = p.payload;
+        out_.assign(4096, 0xEE);
+        int r = c.codec == Codec::kMpeg4
+                    ? source_.process_mpeg4_packet(in.data(), static_cast<int>(in.size()), out_.data(), 2048)
+                    : source_.process_h264_packet(in.data(), static_cast<int>(in.size()), out_.data(), 2048);
+        results.push_back(r);
+        if (r > 0) delivered.insert(delivered.end(), out_.begin(), out_.begin() + r);
+    }
+    EXPECT_EQ(results, c.results);
+    EXPECT_EQ(delivered, c.delivered);
+}
+
+// The fuzz target starts from these same sequences; a case added here and
+// not to the corpus is caught. PELCO_WRITE_FUZZ_CORPUS=1 writes them.
+TEST_P(PacketSequences, SeedTheFuzzCorpus) {
+    const SequenceCase& c = GetParam();
+    const std::string path = std::string(PELCO_SOURCE_DIR) + "/fuzz/corpus/depacketiser/" + c.name;
+    if (const char* write = std::getenv("PELCO_WRITE_FUZZ_CORPUS"); write && *write == '1') {
+        Bytes in = fuzz_input(c);
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(in.data()),
+                                                    static_cast<std::streamsize>(in.size()));
+    }
+    std::ifstream file(path, std::ios::binary);
+    Bytes seed((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(seed, fuzz_input(c)) << path;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PacketSequences, ::testing::ValuesIn(sequence_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -30,6 +30,7 @@ struct Packet {
     Bytes payload;
     uint32_t timestamp;
     bool marker;
+    int seq = -1;  // -1: the one after the packet before
 };
 
 struct Delivered {
@@ -45,6 +46,7 @@ std::vector<Delivered> feed(SessionDepacketiser& d, const std::vector<Packet>& p
     uint16_t seq = 100;
     for (const Packet& p : packets) {
         RtpView v;
+        if (p.seq >= 0) seq = static_cast<uint16_t>(p.seq);
         v.seq = seq++;
         v.timestamp = p.timestamp;
         v.marker = p.marker;
@@ -111,6 +113,47 @@ TEST(SessionDepacketiser, H264UnitsByPacketForm) {
     };
     for (const Case& c : cases) {
         SessionDepacketiser d = h264_with_sets();
+        expect_delivered(feed(d, c.packets), c.want, c.name);
+    }
+}
+
+// Behind a lost or reordered packet no continuation is handed over before
+// the next unit start: a unit handed over is whole or cut short, never holed.
+TEST(SessionDepacketiser, ContinuationsBehindALossWaitForTheNextUnitStart) {
+    const Bytes start = {0x7C, 0x81, 0xA1}, middle = {0x7C, 0x01, 0xB1}, end = {0x7C, 0x41, 0xC1};
+    const Bytes slice = {0x41, 0xD1}, vop = {0, 0, 1, 0xB6, 0x50}, vop_tail = {0x33, 0x44};
+    struct Case {
+        const char* name;
+        VideoCodec codec;
+        std::vector<Packet> packets;
+        std::vector<Expected> want;
+    };
+    const Case cases[] = {
+        {"lost middle", VideoCodec::kH264,
+         {{start, 1, false, 10}, {middle, 1, false, 12}, {end, 1, true, 13}, {slice, 2, true, 14}},
+         {{cat({kSc, {0x61, 0xA1}}), false, 0}, {cat({kSc, slice}), false, 0}}},
+        {"lost start", VideoCodec::kH264,
+         {{slice, 1, true, 10}, {middle, 2, false, 12}, {end, 2, true, 13}},
+         {{cat({kSc, slice}), false, 0}}},
+        {"first packet after the connection is a middle fragment", VideoCodec::kH264,
+         {{middle, 1, false, 10}, {end, 1, true, 11}}, {}},
+        {"reordered middle fragments", VideoCodec::kH264,
+         {{start, 1, false, 10}, {middle, 1, false, 12}, {middle, 1, false, 11}, {end, 1, true, 13}},
+         {{cat({kSc, {0x61, 0xA1}}), false, 0}}},
+        {"sequence wraps at 65535", VideoCodec::kH264,
+         {{start, 1, false, 65534}, {middle, 1, false, 65535}, {end, 1, true, 0}},
+         {{cat({kSc, {0x61, 0xA1}}), false, 0}, {{0xB1}, false, 1}, {{0xC1}, false, 2}}},
+        {"fragment behind a whole unit", VideoCodec::kH264,
+         {{slice, 1, false, 10}, {middle, 1, true, 11}}, {{cat({kSc, slice}), false, 0}}},
+        {"mpeg4 lost middle", VideoCodec::kMpeg4,
+         {{vop, 1, false, 10}, {vop_tail, 1, false, 12}, {vop_tail, 1, true, 13}, {vop, 2, true, 14}},
+         {{vop, false, 0}, {vop, false, 0}}},
+        {"mpeg4 first packet after the connection continues a picture", VideoCodec::kMpeg4,
+         {{vop_tail, 1, true, 10}, {vop, 2, true, 11}}, {{vop, false, 0}}},
+    };
+    for (const Case& c : cases) {
+        SessionDepacketiser d = h264_with_sets();
+        d.reset(c.codec);
         expect_delivered(feed(d, c.packets), c.want, c.name);
     }
 }

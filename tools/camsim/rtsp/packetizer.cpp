@@ -27,8 +27,8 @@ Payload stap_a(const std::vector<const std::vector<uint8_t>*>& nals) {
 }
 
 // RFC 6184 section 5.8: fragments carry the unit's data behind two header bytes.
-void fu_a(const std::vector<uint8_t>& nal, std::vector<Payload>& out) {
-    const size_t chunk = kRtpPayloadMtu - 2;
+void fu_a(const std::vector<uint8_t>& nal, size_t mtu, std::vector<Payload>& out) {
+    const size_t chunk = mtu - 2;
     for (size_t at = 1; at < nal.size(); at += chunk) {
         size_t n = nal.size() - at < chunk ? nal.size() - at : chunk;
         Payload p;
@@ -55,18 +55,18 @@ void packetize_h264(const ClipFrame& frame, const PacketizerFaults& faults, std:
             out.push_back(stap_a(sets));
             sets.clear();
         }
-        if (nal.size() <= kRtpPayloadMtu) out.push_back(Payload{nal, false});
-        else fu_a(nal, out);
+        if (nal.size() <= faults.mtu) out.push_back(Payload{nal, false});
+        else fu_a(nal, faults.mtu, out);
     }
     if (!sets.empty()) out.push_back(stap_a(sets));
     if (!out.empty()) out.back().marker = true;
 }
 
-void packetize_mpeg4(const ClipFrame& frame, std::vector<Payload>& out) {
+void packetize_mpeg4(const ClipFrame& frame, size_t mtu, std::vector<Payload>& out) {
     out.clear();
     for (const auto& unit : frame.units)
-        for (size_t at = 0; at < unit.size(); at += kRtpPayloadMtu) {
-            size_t n = unit.size() - at < kRtpPayloadMtu ? unit.size() - at : kRtpPayloadMtu;
+        for (size_t at = 0; at < unit.size(); at += mtu) {
+            size_t n = unit.size() - at < mtu ? unit.size() - at : mtu;
             out.push_back(Payload{{unit.begin() + static_cast<long>(at), unit.begin() + static_cast<long>(at + n)}, false});
         }
     if (!out.empty()) out.back().marker = true;

@@ -59,6 +59,9 @@ Faults read_faults(const Options& o) {
     f.drop_after = static_cast<long>(o.fault_number("drop-after", -1));
     f.packetizer.stap_a = o.has_fault("stap-a");
     f.packetizer.unknown_nal = o.has_fault("unknown-nal");
+    double mtu = o.fault_number("mtu", static_cast<double>(kRtpPayloadMtu));
+    if (mtu >= static_cast<double>(kMinRtpPayloadMtu) && mtu <= static_cast<double>(kRtpPayloadMtu))
+        f.packetizer.mtu = static_cast<size_t>(mtu);
     return f;
 }
 
@@ -163,7 +166,7 @@ void RtpStream::run(uint16_t client_port, const Clip* clip, const Options* optio
             return;
         }
         if (clip->h264) packetize_h264(clip->frames[frame], faults.packetizer, payloads);
-        else packetize_mpeg4(clip->frames[frame], payloads);
+        else packetize_mpeg4(clip->frames[frame], faults.packetizer.mtu, payloads);
         for (const Payload& pl : payloads) {
             if (faults.drop_after >= 0 && sent >= faults.drop_after) break;
             packet.assign(12, 0);

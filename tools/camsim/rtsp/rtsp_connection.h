@@ -22,6 +22,8 @@
 //   seq-start=N           first sequence number (wrap-around tests)
 //   stap-a                SPS and PPS of a key frame as one STAP-A packet
 //   unknown-nal           a NAL type 30 packet before every key frame
+//   mtu=N                 payloads of at most N bytes (16..1400), so pictures
+//                         arrive in more fragments
 #pragma once
 
 #include <atomic>
