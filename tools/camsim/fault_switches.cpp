@@ -33,6 +33,7 @@ const FaultSwitch kFaultSwitches[] = {
     {"seed=N", "rtp", "seed of loss, reorder and duplicate (default 1)"},
     {"drop-after=N", "rtp", "stop sending after N packets, the session staying up"},
     {"seq-start=N", "rtp", "first RTP sequence number"},
+    {"mtu=N", "rtp", "RTP payloads of at most N bytes (16..1400), as 1200-byte cameras send"},
     {"stap-a", "rtp", "send H.264 parameter sets in one STAP-A packet"},
     {"unknown-nal", "rtp", "put a NAL unit of a reserved type in front of each key frame"},
 };
