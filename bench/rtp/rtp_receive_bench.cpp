@@ -86,6 +86,7 @@ void BM_RtpSessionReceive(benchmark::State& state) {
     tp.SetBindIP(INADDR_LOOPBACK);
     jrtplib::RTPSessionParams sp;
     sp.SetOwnTimestampUnit(1.0 / 90000);
+    sp.SetCNAME("bench@localhost");  // JRTPLIB finds no login name of its own without a terminal
     if (session.Create(sp, &tp) != 0) {
         state.SkipWithError("cannot create the session");
         return;
