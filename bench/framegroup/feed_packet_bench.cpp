@@ -4,12 +4,11 @@
 //   build/bench/framegroup/framegroup_bench
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
+#include "bench/support/allocation_counter.h"
 #include "host/delivered_packet.h"
 #include "host/media_helpers.h"
 #include "host/packed_frame.h"
@@ -20,24 +19,6 @@
 void* create_media_frame_maker(int channel);
 void delete_media_frame_maker(void* maker);
 int feed_maker(void* maker, unsigned long long stream, TSharedObject* packet, TSharedObject** out, int n);
-
-namespace {
-
-std::atomic<long long> allocations{0};
-
-}  // namespace
-
-// Every allocation of the process, the host's and the driver's included.
-// gcc takes the free() in the replaced delete for a mismatch with new once
-// both are inlined into the standard allocator; they are a matching pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -124,10 +105,10 @@ void feed_packets(benchmark::State& state, int model) {
     for (; feed < 4 * kPacketsPerFrame; ++feed) feed_one(feed);  // warm the pool
 
     const long long blocks_before = smd_stats().blocks_created;
-    const long long allocations_before = allocations.load();
+    const long long allocations_before = bench::allocations_so_far();
     for (auto _ : state) feed_one(feed++);
     state.counters["allocs_per_packet"] =
-        static_cast<double>(allocations.load() - allocations_before) / static_cast<double>(state.iterations());
+        static_cast<double>(bench::allocations_so_far() - allocations_before) / static_cast<double>(state.iterations());
     state.counters["new_blocks"] = static_cast<double>(smd_stats().blocks_created - blocks_before);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 

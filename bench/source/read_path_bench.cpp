@@ -11,17 +11,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/support/allocation_counter.h"
 #include "host/log.h"
 #include "host/rtp_speeder.h"
 #include "media/h264_nal.h"
@@ -30,22 +29,6 @@
 #include "rtpsession.h"
 #include "rtpsessionparams.h"
 #include "rtpudpv4transmitter.h"
-
-namespace {
-
-std::atomic<long long> allocations{0};
-
-}  // namespace
-
-// Every allocation of the process, the host's and the driver's included.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -154,9 +137,9 @@ std::unique_ptr<TPelcoMediaSource> own_path_source(int rec_file_fmt) {
 // allocations counted are the read path's and none of the framework's.
 template <typename Pass>
 void measure(benchmark::State& state, const std::vector<Bytes>& packets, Pass pass) {
-    const long long before = allocations.load();
+    const long long before = bench::allocations_so_far();
     pass();
-    const long long allocated = allocations.load() - before;
+    const long long allocated = bench::allocations_so_far() - before;
     for (auto _ : state) pass();
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * packets.size()));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * payload_bytes(packets)));
@@ -272,6 +255,7 @@ void BM_full_read(benchmark::State& state) {
     tp.SetBindIP(INADDR_LOOPBACK);
     jrtplib::RTPSessionParams sp;
     sp.SetOwnTimestampUnit(1.0 / 90000);
+    sp.SetCNAME("bench@localhost");  // JRTPLIB finds no login name of its own without a terminal
     if (session.Create(sp, &tp) != 0 || rtp_speeder_init(kChannel) != 0 ||
         rtp_speeder_register(kChannel, &session, 0) != 0) {
         state.SkipWithError("cannot set up the receive helper");
@@ -293,14 +277,14 @@ void BM_full_read(benchmark::State& state) {
             state.SkipWithError("the receive helper queued too few packets");
             break;
         }
-        const long long before = allocations.load();
+        const long long before = bench::allocations_so_far();
         state.ResumeTiming();
         for (size_t i = 0; i < kBurst; ++i) {
             int n = s->__ReadStreamData(1, buf.data(), kReadBuffer);
             benchmark::DoNotOptimize(n);
         }
         state.PauseTiming();
-        read_allocations += allocations.load() - before;
+        read_allocations += bench::allocations_so_far() - before;
         reads += kBurst;
         state.ResumeTiming();
     }
