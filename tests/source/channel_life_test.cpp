@@ -23,6 +23,7 @@
 #include "host/rtp_speeder.h"
 #include "host/xmltree.h"
 #include "pelco/pelco.h"
+#include "tests/support/camera_tree.h"
 #include "tests/support/camsim_process.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
@@ -263,18 +264,14 @@ TEST(ReceiverRefusal, EndsBothSessionsAndTheChannelOpensAgain) {
                                            testsupport::test_data(codec == "h264" ? "clip_h264.264" : "clip_mpeg4.m4v"),
                                            "--codec", codec, "--request-log", dir.file("requests.log")});
         ASSERT_TRUE(camsim.running());
-        void** tree = xmltree_new();
-        auto set = [&](const char* key, const std::string& value) {
-            xmltree_set_str(tree, const_cast<char*>(value.c_str()), "src_property_list", key, nullptr);
-        };
-        set("ip_address", "127.0.0.1");
-        set("rtsp_port", std::to_string(camsim.rtsp_port()));
-        set("rtp_port_base", std::to_string(kRefusalPortBase));
-        set("nvr_channel_id", std::to_string(kChannel));
-        set("stream_profiles", "3");
-        set("rec_file_fmt", std::to_string(codec == "h264" ? REC_FMT_H264 : REC_FMT_MPEG4));
-        TPelcoMediaSource s(make_long_long(PELCO_VENDOR, m.index), tree);
-        xmltree_free(tree);
+        testsupport::CameraTree tree;
+        tree.set("ip_address", "127.0.0.1")
+            .set("rtsp_port", camsim.rtsp_port())
+            .set("rtp_port_base", kRefusalPortBase)
+            .set("nvr_channel_id", kChannel)
+            .set("stream_profiles", 3)
+            .set("rec_file_fmt", codec == "h264" ? REC_FMT_H264 : REC_FMT_MPEG4);
+        TPelcoMediaSource s(make_long_long(PELCO_VENDOR, m.index), tree.get());
         const int port = kRefusalPortBase + kPortsPerChannel * kChannel + kVideoPortOffset;
 
         testsupport::LogCapture log;

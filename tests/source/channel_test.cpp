@@ -16,6 +16,7 @@
 #include "host/xmltree.h"
 #include "pelco/control/settle_wait.h"
 #include "pelco/pelco.h"
+#include "tests/support/camera_tree.h"
 #include "tests/support/camsim_process.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
@@ -42,19 +43,12 @@ protected:
 
     // A source of model m on channel ch, configured as init would from a tree.
     std::unique_ptr<TPelcoMediaSource> source(int m, int ch, int stream_profiles) {
-        void** tree = xmltree_new();
-        auto set = [&](const char* key, const std::string& value) {
-            xmltree_set_str(tree, const_cast<char*>(value.c_str()), "src_property_list", key, nullptr);
-        };
-        set("ip_address", "127.0.0.1");
-        set("port", std::to_string(camsim_->http_port()));
-        set("rtsp_port", std::to_string(camsim_->rtsp_port()));
-        set("rtp_port_base", std::to_string(kPortBase));
-        set("stream_profiles", std::to_string(stream_profiles));
-        set("nvr_channel_id", std::to_string(ch));
-        auto s = std::make_unique<TPelcoMediaSource>(make_long_long(41, m), tree);
-        xmltree_free(tree);
-        return s;
+        testsupport::CameraTree tree;
+        tree.camera(*camsim_)
+            .set("rtp_port_base", kPortBase)
+            .set("stream_profiles", stream_profiles)
+            .set("nvr_channel_id", ch);
+        return std::make_unique<TPelcoMediaSource>(make_long_long(41, m), tree.get());
     }
     std::string requests() const { return testsupport::read_text_file(dir_.file("requests.log")); }
 

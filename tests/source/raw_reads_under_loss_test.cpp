@@ -19,6 +19,7 @@
 #include "media/h264_nal.h"
 #include "pelco/control/settle_wait.h"
 #include "pelco/pelco.h"
+#include "tests/support/camera_tree.h"
 #include "tests/support/camsim_process.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
@@ -116,20 +117,13 @@ protected:
     void TearDown() override { set_settle_hook_for_tests(nullptr); }
 
     std::unique_ptr<TPelcoMediaSource> source(const LossCase& c, const testsupport::CamsimProcess& camsim) {
-        void** tree = xmltree_new();
-        auto set = [&](const char* key, const std::string& value) {
-            xmltree_set_str(tree, const_cast<char*>(value.c_str()), "src_property_list", key, nullptr);
-        };
-        set("ip_address", "127.0.0.1");
-        set("port", std::to_string(camsim.http_port()));
-        set("rtsp_port", std::to_string(camsim.rtsp_port()));
-        set("rtp_port_base", std::to_string(c.port_base));
-        set("stream_profiles", "3");  // never push settings
-        set("rec_file_fmt", std::to_string(c.rec_file_fmt));
-        set("nvr_channel_id", std::to_string(kChannel));
-        auto s = std::make_unique<TPelcoMediaSource>(make_long_long(41, c.model), tree);
-        xmltree_free(tree);
-        return s;
+        testsupport::CameraTree tree;
+        tree.camera(camsim)
+            .set("rtp_port_base", c.port_base)
+            .set("stream_profiles", 3)  // never push settings
+            .set("rec_file_fmt", c.rec_file_fmt)
+            .set("nvr_channel_id", kChannel);
+        return std::make_unique<TPelcoMediaSource>(make_long_long(41, c.model), tree.get());
     }
 
     // Payloads of every read for the given time, one after another.

@@ -14,6 +14,7 @@
 #include "host/media_helpers.h"
 #include "host/xmltree.h"
 #include "pelco/pelco.h"
+#include "tests/support/camera_tree.h"
 #include "tests/support/camsim_process.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
@@ -76,19 +77,13 @@ TEST_P(OwnPathClips, DeliveredPayloadsDecode) {
     const ClipCase& c = GetParam();
     testsupport::CamsimProcess camsim({"--clip", testsupport::test_data(c.clip), "--codec", c.codec});
     ASSERT_TRUE(camsim.running());
-    void** tree = xmltree_new();
-    auto set = [&](const char* key, const std::string& value) {
-        xmltree_set_str(tree, const_cast<char*>(value.c_str()), "src_property_list", key, nullptr);
-    };
-    set("ip_address", "127.0.0.1");
-    set("port", std::to_string(camsim.http_port()));
-    set("rtsp_port", std::to_string(camsim.rtsp_port()));
-    set("rtp_port_base", std::to_string(kPortBase));
-    set("stream_profiles", "3");
-    set("rec_file_fmt", std::to_string(c.rec_file_fmt));
-    set("nvr_channel_id", std::to_string(c.channel));
-    auto s = std::make_unique<TPelcoMediaSource>(make_long_long(41, 0), tree);
-    xmltree_free(tree);
+    testsupport::CameraTree tree;
+    tree.camera(camsim)
+        .set("rtp_port_base", kPortBase)
+        .set("stream_profiles", 3)
+        .set("rec_file_fmt", c.rec_file_fmt)
+        .set("nvr_channel_id", c.channel);
+    auto s = std::make_unique<TPelcoMediaSource>(make_long_long(41, 0), tree.get());
     ASSERT_EQ(s->__OpenChannel(1), 0);
 
     std::string path = dir_.file(std::string("out.") + c.codec);

@@ -15,6 +15,7 @@
 #include "pelco/control/settle_wait.h"
 #include "pelco/pelco.h"
 #include "tests/stream_session/recording_check.h"
+#include "tests/support/camera_tree.h"
 #include "tests/support/camsim_process.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
@@ -39,21 +40,16 @@ protected:
 
     std::unique_ptr<TPelcoMediaSource> source(int model, int channel, int rtsp_port, int rec_file_fmt,
                                               const Camera& camera = Camera()) {
-        void** tree = xmltree_new();
-        auto set = [&](const char* key, const std::string& value) {
-            xmltree_set_str(tree, const_cast<char*>(value.c_str()), "src_property_list", key, nullptr);
-        };
-        set("ip_address", "127.0.0.1");
-        set("port", "1");  // no SOAP: profile 3 never pushes
-        set("rtsp_port", std::to_string(rtsp_port));
-        set("stream_profiles", "3");
-        set("rec_file_fmt", std::to_string(rec_file_fmt));
-        set("nvr_channel_id", std::to_string(channel));
-        set("user_name", camera.user);
-        set("password", camera.password);
-        auto s = std::make_unique<TPelcoMediaSource>(make_long_long(41, model), tree);
-        xmltree_free(tree);
-        return s;
+        testsupport::CameraTree tree;
+        tree.set("ip_address", "127.0.0.1")
+            .set("port", 1)  // no SOAP: profile 3 never pushes
+            .set("rtsp_port", rtsp_port)
+            .set("stream_profiles", 3)
+            .set("rec_file_fmt", rec_file_fmt)
+            .set("nvr_channel_id", channel)
+            .set("user_name", camera.user)
+            .set("password", camera.password);
+        return std::make_unique<TPelcoMediaSource>(make_long_long(41, model), tree.get());
     }
 
     struct Recording {
