@@ -11,10 +11,9 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/support/loopback_session.h"
 #include "rtppacket.h"
 #include "rtpsession.h"
-#include "rtpsessionparams.h"
-#include "rtpudpv4transmitter.h"
 
 namespace {
 
@@ -81,13 +80,7 @@ void BM_PlainRecvLoop(benchmark::State& state) {
 
 void BM_RtpSessionReceive(benchmark::State& state) {
     jrtplib::RTPSession session;
-    jrtplib::RTPUDPv4TransmissionParams tp;
-    tp.SetPortbase(kSessionPort);
-    tp.SetBindIP(INADDR_LOOPBACK);
-    jrtplib::RTPSessionParams sp;
-    sp.SetOwnTimestampUnit(1.0 / 90000);
-    sp.SetCNAME("bench@localhost");  // JRTPLIB finds no login name of its own without a terminal
-    if (session.Create(sp, &tp) != 0) {
+    if (bench::open_loopback_session(session, kSessionPort) != 0) {
         state.SkipWithError("cannot create the session");
         return;
     }

@@ -21,14 +21,13 @@
 #include <vector>
 
 #include "bench/support/allocation_counter.h"
+#include "bench/support/loopback_session.h"
 #include "host/log.h"
 #include "host/rtp_speeder.h"
 #include "media/h264_nal.h"
 #include "media/mpeg4_start_codes.h"
 #include "pelco/pelco.h"
 #include "rtpsession.h"
-#include "rtpsessionparams.h"
-#include "rtpudpv4transmitter.h"
 
 namespace {
 
@@ -250,13 +249,7 @@ void BM_memcpy_full_read(benchmark::State& state) {
 void BM_full_read(benchmark::State& state) {
     const std::vector<Bytes> packets = fu_a_packets(static_cast<size_t>(state.range(0)));
     jrtplib::RTPSession session;
-    jrtplib::RTPUDPv4TransmissionParams tp;
-    tp.SetPortbase(kSessionPort);
-    tp.SetBindIP(INADDR_LOOPBACK);
-    jrtplib::RTPSessionParams sp;
-    sp.SetOwnTimestampUnit(1.0 / 90000);
-    sp.SetCNAME("bench@localhost");  // JRTPLIB finds no login name of its own without a terminal
-    if (session.Create(sp, &tp) != 0 || rtp_speeder_init(kChannel) != 0 ||
+    if (bench::open_loopback_session(session, kSessionPort) != 0 || rtp_speeder_init(kChannel) != 0 ||
         rtp_speeder_register(kChannel, &session, 0) != 0) {
         state.SkipWithError("cannot set up the receive helper");
         return;
