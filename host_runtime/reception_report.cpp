@@ -5,9 +5,9 @@
 namespace host_stream {
 namespace {
 
-constexpr uint16_t kMaxDropout = 3000;  // RFC 3550 appendix A.1
-constexpr uint16_t kMaxMisorder = 100;
-constexpr uint32_t kSeqMod = 1u << 16;
+using rtp_shared::kMaxDropout;
+using rtp_shared::kMaxMisorder;
+using rtp_shared::kSeqMod;
 constexpr uint8_t kTypeSR = 200;
 constexpr uint8_t kTypeRR = 201;
 constexpr uint8_t kTypeSDES = 202;
@@ -58,28 +58,26 @@ void ReceptionReport::restart(uint32_t ssrc, uint16_t seq) {
     reset(rate);
     have_sender_ = true;
     ssrc_ = ssrc;
-    base_seq_ = seq;
-    max_seq_ = seq;
-    bad_seq_ = kSeqMod + 1;
+    counts_.init(seq);
 }
 
 void ReceptionReport::on_rtp(uint32_t ssrc, uint16_t seq, uint32_t timestamp, uint64_t arrival_us) {
     if (!have_sender_ || ssrc != ssrc_) restart(ssrc, seq);
     else {
-        uint16_t delta = static_cast<uint16_t>(seq - max_seq_);
+        uint16_t delta = static_cast<uint16_t>(seq - counts_.max_seq);
         if (delta < kMaxDropout) {
-            if (seq < max_seq_) cycles_ += kSeqMod;
-            max_seq_ = seq;
+            if (seq < counts_.max_seq) counts_.cycles += kSeqMod;
+            counts_.max_seq = seq;
         } else if (delta <= kSeqMod - kMaxMisorder) {
             // A large jump: a restarted sender once it is confirmed by the next packet.
-            if (seq != bad_seq_) {
-                bad_seq_ = (uint32_t{seq} + 1) & (kSeqMod - 1);
+            if (seq != counts_.bad_seq) {
+                counts_.bad_seq = (uint32_t{seq} + 1) & (kSeqMod - 1);
                 return;
             }
             restart(ssrc, seq);
         }
     }
-    ++received_;
+    ++counts_.received;
     jitter_.on_packet(timestamp, arrival_us, clock_rate_);
 }
 
@@ -104,20 +102,11 @@ size_t ReceptionReport::write(uint32_t own_ssrc, const std::string& cname, uint6
     w.u16(0);
     w.u32(own_ssrc);
     if (have_sender_) {
-        uint32_t expected = extended_max() - base_seq_ + 1;
-        uint32_t lost = expected > received_ ? expected - received_ : 0;
-        if (lost > 0x7FFFFF) lost = 0x7FFFFF;
-        uint32_t expected_interval = expected - expected_prior_;
-        uint32_t received_interval = received_ - received_prior_;
-        expected_prior_ = expected;
-        received_prior_ = received_;
-        uint8_t fraction = 0;
-        if (expected_interval > received_interval)
-            fraction = static_cast<uint8_t>(((expected_interval - received_interval) << 8) / expected_interval);
+        const rtp_shared::SequenceCounts::Loss loss = counts_.next_interval();
         w.u32(ssrc_);
-        w.u8(fraction);
-        w.u8(static_cast<uint8_t>(lost >> 16));
-        w.u16(static_cast<uint16_t>(lost));
+        w.u8(loss.fraction);
+        w.u8(static_cast<uint8_t>(loss.cumulative >> 16));
+        w.u16(static_cast<uint16_t>(loss.cumulative));
         w.u32(extended_max());
         w.u32(jitter());
         w.u32(lsr_);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "rtp/shared/interarrival_jitter.h"
+#include "rtp/shared/sequence_counts.h"
 
 namespace host_stream {
 
@@ -28,7 +29,7 @@ public:
     size_t write(uint32_t own_ssrc, const std::string& cname, uint64_t now_us, uint8_t* out, size_t capacity);
 
     uint32_t jitter() const { return jitter_.value(); }
-    uint32_t extended_max() const { return cycles_ + max_seq_; }
+    uint32_t extended_max() const { return counts_.extended_max(); }
 
 private:
     void restart(uint32_t ssrc, uint16_t seq);
@@ -36,13 +37,7 @@ private:
     uint32_t clock_rate_ = 90000;
     bool have_sender_ = false;
     uint32_t ssrc_ = 0;
-    uint16_t max_seq_ = 0;
-    uint32_t cycles_ = 0;
-    uint32_t base_seq_ = 0;
-    uint32_t bad_seq_ = 0;
-    uint32_t received_ = 0;
-    uint32_t expected_prior_ = 0;
-    uint32_t received_prior_ = 0;
+    rtp_shared::SequenceCounts counts_;
     rtp_shared::InterarrivalJitter jitter_;
     uint32_t lsr_ = 0;
     uint64_t lsr_arrival_us_ = 0;

@@ -4,9 +4,9 @@ namespace jrtplib::internal {
 namespace {
 
 // RFC 3550 appendix A.1.
-constexpr uint32_t kSeqMod = 1u << 16;
-constexpr uint16_t kMaxDropout = 3000;
-constexpr uint16_t kMaxMisorder = 100;
+using rtp_shared::kMaxDropout;
+using rtp_shared::kMaxMisorder;
+using rtp_shared::kSeqMod;
 constexpr int kMinSequential = 2;
 constexpr uint32_t kWindowBits = 64;
 
@@ -19,7 +19,7 @@ void SourceState::start(uint32_t ssrc, uint16_t seq) {
     in_use_ = true;
     ssrc_ = ssrc;
     init_seq(seq);
-    max_seq_ = static_cast<uint16_t>(seq - 1);
+    counts_.max_seq = static_cast<uint16_t>(seq - 1);
     probation_ = kMinSequential;
 }
 
@@ -34,13 +34,7 @@ void SourceState::release() {
 }
 
 void SourceState::init_seq(uint16_t seq) {
-    base_seq_ = seq;
-    max_seq_ = seq;
-    bad_seq_ = kSeqMod + 1;
-    cycles_ = 0;
-    received_ = 0;
-    received_prior_ = 0;
-    expected_prior_ = 0;
+    counts_.init(seq);
     window_empty_ = true;
     window_bits_ = 0;
 }
@@ -67,16 +61,16 @@ bool SourceState::mark_window(uint32_t ext) {
 }
 
 Admit SourceState::admit(uint16_t seq, uint32_t& ext) {
-    uint16_t udelta = static_cast<uint16_t>(seq - max_seq_);
+    uint16_t udelta = static_cast<uint16_t>(seq - counts_.max_seq);
     if (probation_ > 0) {
-        if (seq == static_cast<uint16_t>(max_seq_ + 1)) {
+        if (seq == static_cast<uint16_t>(counts_.max_seq + 1)) {
             --probation_;
-            max_seq_ = seq;
+            counts_.max_seq = seq;
             if (probation_ == 0) {
                 init_seq(static_cast<uint16_t>(seq - (kMinSequential - 1)));
-                max_seq_ = seq;
+                counts_.max_seq = seq;
                 for (uint32_t back = kMinSequential - 1; back > 0; --back) mark_window(uint32_t{seq} - back);
-                received_ = kMinSequential;
+                counts_.received = kMinSequential;
                 validated_ = true;
                 ext = seq;
                 mark_window(ext);
@@ -89,32 +83,32 @@ Admit SourceState::admit(uint16_t seq, uint32_t& ext) {
             return Admit::kProbation;
         }
         probation_ = kMinSequential - 1;
-        max_seq_ = seq;
+        counts_.max_seq = seq;
         for (const Queued& q : queue_) discarded_.push_back(q.slot);
         queue_.clear();
         ext = seq;
         return Admit::kProbation;
     }
     if (udelta < kMaxDropout) {
-        if (seq < max_seq_) cycles_ += kSeqMod;
-        max_seq_ = seq;
-        ext = cycles_ + seq;
+        if (seq < counts_.max_seq) counts_.cycles += kSeqMod;
+        counts_.max_seq = seq;
+        ext = counts_.cycles + seq;
     } else if (udelta <= kSeqMod - kMaxMisorder) {
-        if (seq != bad_seq_) {
-            bad_seq_ = (seq + 1u) & (kSeqMod - 1);
+        if (seq != counts_.bad_seq) {
+            counts_.bad_seq = (seq + 1u) & (kSeqMod - 1);
             return Admit::kBadSequence;
         }
         // Two packets in a row after a jump: the sender restarted its numbering.
         init_seq(seq);
         ext = seq;
     } else {
-        // Reordered or duplicated, from just before max_seq_ (maybe before a wrap).
-        uint16_t back = static_cast<uint16_t>(max_seq_ - seq);
-        ext = cycles_ + max_seq_ - back;
+        // Reordered or duplicated, from just before the highest number (maybe before a wrap).
+        uint16_t back = static_cast<uint16_t>(counts_.max_seq - seq);
+        ext = counts_.cycles + counts_.max_seq - back;
     }
     if (!window_empty_ && !before(window_top_, ext) && window_top_ - ext >= kWindowBits) return Admit::kTooLate;
     if (!mark_window(ext)) return Admit::kDuplicate;
-    ++received_;
+    ++counts_.received;
     return Admit::kQueue;
 }
 
@@ -147,16 +141,10 @@ std::vector<int> SourceState::drain() {
 SourceState::Report SourceState::report(uint64_t now_us) {
     Report r{};
     r.ssrc = ssrc_;
-    r.extended_max = cycles_ + max_seq_;
-    uint32_t expected = r.extended_max - base_seq_ + 1;
-    uint32_t lost = expected > received_ ? expected - received_ : 0;
-    r.lost_total = lost > 0x7FFFFF ? 0x7FFFFF : lost;
-    uint32_t expected_interval = expected - expected_prior_;
-    uint32_t received_interval = received_ - received_prior_;
-    expected_prior_ = expected;
-    received_prior_ = received_;
-    if (expected_interval > received_interval && expected_interval > 0)
-        r.fraction_lost = static_cast<uint8_t>(((expected_interval - received_interval) << 8) / expected_interval);
+    r.extended_max = counts_.extended_max();
+    const rtp_shared::SequenceCounts::Loss loss = counts_.next_interval();
+    r.lost_total = loss.cumulative;
+    r.fraction_lost = loss.fraction;
     r.jitter = jitter_.value();
     r.lsr = lsr_;
     // Delay since the last sender report, in 1/65536 s.

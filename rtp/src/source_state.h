@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "interarrival_jitter.h"
+#include "sequence_counts.h"
 
 namespace jrtplib::internal {
 
@@ -76,13 +77,7 @@ private:
     bool validated_ = false;
     uint32_t ssrc_ = 0;
     int probation_ = 0;
-    uint16_t max_seq_ = 0;
-    uint32_t cycles_ = 0;
-    uint32_t base_seq_ = 0;
-    uint32_t bad_seq_ = 0;
-    uint32_t received_ = 0;
-    uint32_t expected_prior_ = 0;
-    uint32_t received_prior_ = 0;
+    rtp_shared::SequenceCounts counts_;
     uint32_t window_top_ = 0;   // highest extended sequence number seen
     uint64_t window_bits_ = 0;  // bit k: window_top_ - k was received
     bool window_empty_ = true;

@@ -1,0 +1,58 @@
+// One sender's sequence-number counts (RFC 3550 appendix A.1) and the loss
+// figures of its reception report block (appendix A.3). Header only, beside
+// the jitter: the RTP library and the host's own stream session both report
+// them, and the host may run with an installed JRTPLIB in place of this
+// library. How a packet moves the counts (probation, restarts) stays with
+// each receiver.
+#pragma once
+
+#include <cstdint>
+
+namespace rtp_shared {
+
+constexpr uint32_t kSeqMod = 1u << 16;
+// Appendix A.1's bounds: a jump forward of less than kMaxDropout is loss, one
+// back of at most kMaxMisorder a late packet, anything else a possible restart.
+constexpr uint16_t kMaxDropout = 3000;
+constexpr uint16_t kMaxMisorder = 100;
+// The cumulative loss is a signed 24-bit field; more is reported as its maximum.
+constexpr uint32_t kMaxCumulativeLoss = 0x7FFFFF;
+
+struct SequenceCounts {
+    uint16_t max_seq = 0;
+    uint32_t cycles = 0;  // wraps of the 16-bit number, times kSeqMod
+    uint32_t base_seq = 0;
+    uint32_t bad_seq = 0;  // the number that would confirm a large jump as a restart
+    uint32_t received = 0;
+    uint32_t expected_prior = 0;
+    uint32_t received_prior = 0;
+
+    // Counting starts afresh at seq.
+    void init(uint16_t seq) {
+        *this = SequenceCounts();
+        base_seq = seq;
+        max_seq = seq;
+        bad_seq = kSeqMod + 1;
+    }
+    uint32_t extended_max() const { return cycles + max_seq; }
+
+    struct Loss {
+        uint32_t cumulative;  // packets lost since counting began
+        uint8_t fraction;     // of those expected since the last report, in 1/256
+    };
+    // The loss figures of a report block; starts a new interval.
+    Loss next_interval() {
+        uint32_t expected = extended_max() - base_seq + 1;
+        uint32_t lost = expected > received ? expected - received : 0;
+        uint32_t expected_interval = expected - expected_prior;
+        uint32_t received_interval = received - received_prior;
+        expected_prior = expected;
+        received_prior = received;
+        Loss loss{lost > kMaxCumulativeLoss ? kMaxCumulativeLoss : lost, 0};
+        if (expected_interval > received_interval)
+            loss.fraction = static_cast<uint8_t>(((expected_interval - received_interval) << 8) / expected_interval);
+        return loss;
+    }
+};
+
+}  // namespace rtp_shared
