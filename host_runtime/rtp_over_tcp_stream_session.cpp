@@ -101,6 +101,7 @@ struct TRtpOverTcpStreamSession::Impl {
     long long next_keep_alive_ms = 0;
     long long next_report_ms = 0;
     uint32_t report_ssrc = 0;
+    std::string report_cname;
 
     int exchange(const char* method, const std::string& uri, const std::string& headers, RtspReply& reply);
     int connect_once();
@@ -110,7 +111,7 @@ struct TRtpOverTcpStreamSession::Impl {
     int fail(int code, const char* why);
     void keep_alive(long long now);
     void report(long long now);
-    void note_rtp(const host_stream::InterleavedFrame& frame, const host_stream::RtpView& rtp, long long arrival_us);
+    void note_rtp(const host_stream::RtpView& rtp, long long arrival_us);
     unsigned keep_alive_period_s() const;
     long long silence_limit_ms() const {
         long long limit = 1000LL * connection->session_timeout_s();
@@ -205,6 +206,7 @@ int TRtpOverTcpStreamSession::Impl::connect_once() {
     next_keep_alive_ms = now + 1000LL * keep_alive_period_s();
     next_report_ms = now;
     report_ssrc = static_cast<uint32_t>(now * 2654435761u) ^ static_cast<uint32_t>(settings.channel);
+    report_cname = "nvr-" + std::to_string(settings.channel) + "@msbhost";
     return 0;
 }
 
@@ -239,17 +241,13 @@ void TRtpOverTcpStreamSession::Impl::report(long long now) {
     long long interval = 500LL * connection->session_timeout_s();
     if (interval > kMaxReportIntervalMs) interval = kMaxReportIntervalMs;
     uint8_t packet[host_stream::ReceptionReport::kMaxReportBytes];
-    std::string cname = "nvr-" + std::to_string(settings.channel) + "@msbhost";
-    size_t n = reception.write(report_ssrc, cname, static_cast<uint64_t>(now) * 1000, packet, sizeof packet);
+    size_t n = reception.write(report_ssrc, report_cname, static_cast<uint64_t>(now) * 1000, packet, sizeof packet);
     if (connection->send_frame(rtcp_channel, packet, n) == Failure::kNone) next_report_ms = now + interval;
 }
 
 // Every RTP packet of the video channel passes here, in arrival order.
-void TRtpOverTcpStreamSession::Impl::note_rtp(const host_stream::InterleavedFrame& frame,
-                                              const host_stream::RtpView& rtp, long long arrival_us) {
-    const uint8_t* s = frame.data + 8;  // parse_rtp has seen the whole fixed header
-    uint32_t ssrc = (uint32_t{s[0]} << 24) | (uint32_t{s[1]} << 16) | (uint32_t{s[2]} << 8) | s[3];
-    reception.on_rtp(ssrc, rtp.seq, rtp.timestamp, static_cast<uint64_t>(arrival_us));
+void TRtpOverTcpStreamSession::Impl::note_rtp(const host_stream::RtpView& rtp, long long arrival_us) {
+    reception.on_rtp(rtp.ssrc, rtp.seq, rtp.timestamp, static_cast<uint64_t>(arrival_us));
     wire_sequence_seen(settings.channel, rtp.seq);
 }
 
@@ -283,7 +281,7 @@ int TRtpOverTcpStreamSession::Impl::read(unsigned char* buf, int len) {
             continue;
         }
         last_media_ms = now;
-        note_rtp(frame, rtp, arrival_us);
+        note_rtp(rtp, arrival_us);
         int n = video.take(rtp, buf, static_cast<size_t>(len));
         connection->consume_frame();
         if (n == host_stream::kTooBig) {

@@ -61,6 +61,8 @@ bool parse_rtp(const uint8_t* data, size_t length, RtpView& out) {
     out.seq = static_cast<uint16_t>((data[2] << 8) | data[3]);
     out.timestamp = (static_cast<uint32_t>(data[4]) << 24) | (static_cast<uint32_t>(data[5]) << 16) |
                     (static_cast<uint32_t>(data[6]) << 8) | data[7];
+    out.ssrc = (static_cast<uint32_t>(data[8]) << 24) | (static_cast<uint32_t>(data[9]) << 16) |
+               (static_cast<uint32_t>(data[10]) << 8) | data[11];
     out.payload = data + header;
     out.length = length - header - padding;
     return true;

@@ -12,6 +12,7 @@ namespace host_stream {
 struct RtpView {
     uint16_t seq = 0;
     uint32_t timestamp = 0;
+    uint32_t ssrc = 0;
     bool marker = false;
     uint8_t payload_type = 0;
     const uint8_t* payload = nullptr;
