@@ -21,6 +21,7 @@
 namespace {
 
 using host_rtsp::Failure;
+using host_rtsp::fits_one_line;
 using host_rtsp::RtspReply;
 using host_stream::ReadStatus;
 
@@ -39,8 +40,6 @@ long long now_us() {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
-
-bool fits_one_line(const std::string& s) { return s.find_first_of("\r\n") == std::string::npos; }
 
 int code_for_failure(Failure f) {
     switch (f) {

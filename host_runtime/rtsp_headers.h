@@ -33,4 +33,8 @@ bool lists_method(const std::string& value, const char* method);
 // The items of a comma-separated list, blanks around each dropped.
 std::vector<std::string> split_list(const std::string& value);
 
+// Whether a text can go inside a request line or header: a CR or LF would
+// let it start a header or a request of its own.
+inline bool fits_one_line(const std::string& text) { return text.find_first_of("\r\n") == std::string::npos; }
+
 }  // namespace host_rtsp

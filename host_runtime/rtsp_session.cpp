@@ -21,6 +21,7 @@
 namespace {
 
 using host_rtsp::Failure;
+using host_rtsp::fits_one_line;
 using host_rtsp::RtspReply;
 
 constexpr int kDefaultTimeoutSeconds = 5;
@@ -30,10 +31,6 @@ static_assert(RTSP_MAX_PARAMETER_SET_SIZE >= static_cast<int>(host_stream::Sessi
               "every parameter set the description yields fits the getters' bound");
 
 std::string text_or_empty(const char* s) { return s ? std::string(s) : std::string(); }
-
-// Texts that end up inside request lines and headers: a CR or LF would let
-// them start a header or a request of their own.
-bool fits_one_line(const std::string& s) { return s.find_first_of("\r\n") == std::string::npos; }
 
 // errno for the driver's log lines, by what went wrong.
 int errno_for_status(int status) {
