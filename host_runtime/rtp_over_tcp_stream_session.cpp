@@ -173,7 +173,8 @@ int TRtpOverTcpStreamSession::Impl::setup(const Stream& stream) {
     if (int r = exchange("SETUP", stream.track_url, kTransport, reply)) return r;
     const std::string* t = reply.header("Transport");
     host_rtsp::TransportHeader transport = t ? host_rtsp::parse_transport_header(*t) : host_rtsp::TransportHeader();
-    if (transport.interleaved_refused) log_Debug("stream(%d): unusable interleaved ids in %s", settings.channel, t->c_str());
+    if (transport.interleaved_refused)
+        log_Debug("stream(%d): unusable interleaved ids in %s", settings.channel, t->c_str());
     if (!transport.tcp || transport.interleaved_rtp < 0) return STREAM_SESSION_ERR_TRANSPORT;
     rtp_channel = static_cast<uint8_t>(transport.interleaved_rtp);
     rtcp_channel = static_cast<uint8_t>(transport.interleaved_rtcp);

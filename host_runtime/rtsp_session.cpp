@@ -201,7 +201,8 @@ int TRTSPSession::options() {
 
 int TRTSPSession::describe() {
     RtspReply reply;
-    if (impl_->settled(impl_->exchange("DESCRIBE", impl_->url, "Accept: application/sdp\r\n", reply), *this) != 0) return -1;
+    if (impl_->settled(impl_->exchange("DESCRIBE", impl_->url, "Accept: application/sdp\r\n", reply), *this) != 0)
+        return -1;
     if (!host_rtsp::parse_sdp(reply.body, impl_->sdp)) {
         log_Debug("rtsp(%d): DESCRIBE answer is no session description", impl_->channel);
         errno = EPROTO;
@@ -238,7 +239,8 @@ int TRTSPSession::setup(char* track, char* transport, int client_port, bool inte
     transport_header += "client_port=" + std::to_string(client_port) + "-" + std::to_string(client_port + 1);
     std::string uri = host_rtsp::resolve_control(impl_->content_base, m.control);
     RtspReply reply;
-    if (impl_->settled(impl_->exchange("SETUP", uri, "Transport: " + transport_header + "\r\n", reply), *this) != 0) return -1;
+    if (impl_->settled(impl_->exchange("SETUP", uri, "Transport: " + transport_header + "\r\n", reply), *this) != 0)
+        return -1;
     impl_->connection.take_session(reply);
     impl_->setup_media = media;
     if (const std::string* t = reply.header("Transport"))
