@@ -193,6 +193,19 @@ TEST(KeepAlive, HoldsTheSessionPastItsTimeOut) {
     EXPECT_EQ(s->teardown(), 0);
 }
 
+// What the client sent back to the camera's own requests, once it is at
+// least `length` bytes or 2 s have passed.
+std::string answers_seen(const sstest::ScriptedCamera& camera, size_t length) {
+    std::string answered;
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);;) {
+        answered.clear();
+        for (const sstest::SeenRequest& r : camera.requests())
+            if (r.text.rfind("RTSP/", 0) == 0) answered += r.text;
+        if (answered.size() >= length || std::chrono::steady_clock::now() > end) return answered;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 // The camera habits that both faces meet on the one connection class, seen
 // from the driver's face: a stale reply ahead of PLAY's, media on the RTSP
 // connection although RTP goes over UDP, a login offering only auth-int.
@@ -228,10 +241,10 @@ TEST(ScriptedCamera, HabitsOfTheDriversFace) {
             << c.name << ": " << std::strerror(error);
         EXPECT_EQ(s->getServerPort(), 6970) << c.name;
         EXPECT_EQ(s->teardown(), 0) << c.name << ": the media ahead of PLAY's reply is not taken for a reply";
+        // The camera may read the client's answer after the TEARDOWN reply went out.
+        std::string answered = answers_seen(camera, std::strlen(c.answered));
         int plays = 0;
-        std::string answered;
         for (const sstest::SeenRequest& r : camera.requests()) {
-            if (r.text.rfind("RTSP/", 0) == 0) answered += r.text;
             plays += r.text.rfind("PLAY ", 0) == 0 ? 1 : 0;
             size_t at = r.text.find("Authorization: ");
             if (*c.qop && r.text.rfind("OPTIONS", 0) != 0) {
