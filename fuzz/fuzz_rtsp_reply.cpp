@@ -1,5 +1,6 @@
-// Bytes on the RTSP connection: the reply parser and its limits, and the
-// search for a reply behind interleaved frames that an exchange makes.
+// Bytes on the RTSP connection: the reply parser and its limits, the
+// search for a reply behind interleaved frames that an exchange makes, and
+// the frames with the replies and camera requests queued between them.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (const std::string* s = reply.header("Session")) host_rtsp::parse_session_header(*s, session);
         if (const std::string* t = reply.header("Transport")) {
             host_rtsp::TransportHeader th = host_rtsp::parse_transport_header(*t);
-            if (th.interleaved_rtp > 255 || th.server_port > 65535) __builtin_trap();
+            if (th.interleaved_rtp > 255 || th.interleaved_rtcp > 255 || th.server_port > 65535) __builtin_trap();
+            if ((th.interleaved_rtp < 0) != (th.interleaved_rtcp < 0)) __builtin_trap();
         }
         if (const std::string* p = reply.header("Public")) (void)host_rtsp::lists_method(*p, "GET_PARAMETER");
     }
@@ -28,5 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!reader.preload(reinterpret_cast<const char*>(data), size)) return 0;
     for (int i = 0; i < 16; ++i)
         if (reader.find_reply(reply, (i & 1) != 0) != host_rtsp::ReplyParse::kReply) break;
+    // No socket behind it (fd -1): what is buffered is all there is.
+    host_stream::InterleavedFrame frame;
+    for (int i = 0; i < 64 && reader.next(-1, frame) == host_stream::ReadStatus::kFrame; ++i) {
+        if (frame.length > 65535) __builtin_trap();
+        reader.consume();
+        while (reader.take_message(reply))
+            if (reply.method.empty() == (reply.status == 0)) __builtin_trap();  // a reply has a status, a request none
+    }
     return 0;
 }

@@ -30,8 +30,25 @@ size_t InterleavedReader::frame_at(size_t at) const {
     return available < whole ? 0 : whole;
 }
 
+size_t InterleavedReader::past_blank_lines(size_t at) const {
+    while (at < end_) {
+        uint8_t c = buffer_[at];
+        if (c == '\n') ++at;
+        else if (c == '\r' && at + 1 < end_ && buffer_[at + 1] == '\n') at += 2;
+        else break;
+    }
+    return at;
+}
+
+bool InterleavedReader::queue(host_rtsp::RtspReply& message) {
+    if (queue_count_ == kMaxQueued) return false;
+    queued_[(queue_first_ + queue_count_++) % kMaxQueued] = std::move(message);
+    return true;
+}
+
 InterleavedReader::Parse InterleavedReader::parse(InterleavedFrame& frame) {
     for (;;) {
+        begin_ = past_blank_lines(begin_);
         if (end_ == begin_) return Parse::kNeedMore;
         const uint8_t* at = buffer_.data() + begin_;
         if (at[0] == kFrameMark) {
@@ -44,10 +61,9 @@ InterleavedReader::Parse InterleavedReader::parse(InterleavedFrame& frame) {
             return Parse::kFrame;
         }
         size_t used = 0;
-        host_rtsp::ReplyParse r = host_rtsp::parse_reply(at, end_ - begin_, between_, used);
+        host_rtsp::ReplyParse r = host_rtsp::parse_message(at, end_ - begin_, parsed_, used);
         if (r == host_rtsp::ReplyParse::kNeedMore) return Parse::kNeedMore;
-        if (r != host_rtsp::ReplyParse::kReply) return Parse::kGarbled;
-        has_between_ = true;
+        if (r != host_rtsp::ReplyParse::kReply || !queue(parsed_)) return Parse::kGarbled;
         begin_ += used;
     }
 }
@@ -90,17 +106,19 @@ void InterleavedReader::consume() {
     if (begin_ == end_) begin_ = end_ = 0;
 }
 
-bool InterleavedReader::take_reply(host_rtsp::RtspReply& reply) {
-    if (!has_between_) return false;
-    has_between_ = false;
-    reply = std::move(between_);
+bool InterleavedReader::take_message(host_rtsp::RtspReply& message) {
+    if (queue_count_ == 0) return false;
+    message = std::move(queued_[queue_first_]);
+    queue_first_ = (queue_first_ + 1) % kMaxQueued;
+    --queue_count_;
     return true;
 }
 
 host_rtsp::ReplyParse InterleavedReader::find_reply(host_rtsp::RtspReply& reply, bool keep_frames) {
     frame_bytes_ = 0;
     size_t at = begin_;
-    while (at < end_) {
+    while ((at = past_blank_lines(at)) < end_) {
+        if (!keep_frames) begin_ = at;
         uint8_t* p = buffer_.data() + at;
         if (p[0] == kFrameMark) {
             size_t whole = frame_at(at);
@@ -110,13 +128,16 @@ host_rtsp::ReplyParse InterleavedReader::find_reply(host_rtsp::RtspReply& reply,
             continue;
         }
         size_t used = 0;
-        host_rtsp::ReplyParse r = host_rtsp::parse_reply(p, end_ - at, reply, used);
+        host_rtsp::ReplyParse r = host_rtsp::parse_message(p, end_ - at, reply, used);
         if (r != host_rtsp::ReplyParse::kReply) return r;
+        bool request = !reply.method.empty();
+        if (request && !queue(reply)) return host_rtsp::ReplyParse::kGarbled;
         std::memmove(p, p + used, end_ - at - used);
         end_ -= used;
         if (begin_ == end_) begin_ = end_ = 0;
-        return r;
+        if (!request) return r;
     }
+    if (!keep_frames) begin_ = end_;
     if (begin_ == end_) begin_ = end_ = 0;
     return host_rtsp::ReplyParse::kNeedMore;
 }

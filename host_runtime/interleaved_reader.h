@@ -3,6 +3,8 @@
 // channel, 16-bit length, packet; RFC 2326 section 10.12) and RTSP replies.
 // Cameras send frames at any point after SETUP, also before a reply and
 // between replies: a reply is found behind the frames, which stay in order.
+// Between messages they also send empty lines (CRLF keep-alives), passed
+// over, and requests of their own, kept for the connection to answer.
 #pragma once
 
 #include <cstddef>
@@ -28,10 +30,13 @@ public:
     // a camera sends ahead of a reply beyond this ends the exchange.
     static constexpr size_t kCapacity =
         2 * kMaxFrameBytes + host_rtsp::kMaxHeadBytes + host_rtsp::kMaxBodyBytes;
+    // Replies and camera requests taken between frames and not yet taken
+    // out with take_message(); one more is no camera's habit, but a flood.
+    static constexpr size_t kMaxQueued = 8;
 
     InterleavedReader() : buffer_(kCapacity) {}
 
-    void reset() { begin_ = end_ = frame_bytes_ = 0; }
+    void reset() { begin_ = end_ = frame_bytes_ = queue_first_ = queue_count_ = 0; }
     // Bytes to parse as if received; false when they do not fit.
     bool preload(const char* data, size_t length);
 
@@ -41,16 +46,19 @@ public:
     bool full() const { return begin_ == 0 && end_ == buffer_.size(); }
 
     // The next whole frame at the front, reading what fd holds without
-    // waiting. A reply at the front is taken out and kept for take_reply().
-    // The frame stays at the front until consume(), so next() answers it again.
+    // waiting. Replies and requests at the front are taken out and queued
+    // for take_message(). The frame stays at the front until consume(), so
+    // next() answers it again.
     ReadStatus next(int fd, InterleavedFrame& frame);
     void consume();
-    // The last reply taken out by next(); false when none since the last call.
-    bool take_reply(host_rtsp::RtspReply& reply);
+    // The oldest queued message (a reply, or a request with its method set);
+    // false when none is queued.
+    bool take_message(host_rtsp::RtspReply& message);
 
     // The first whole reply in the buffer, behind whole frames. With
     // keep_frames the frames in front of it stay for next(); without, they
-    // are dropped. kNeedMore: no whole reply is buffered yet.
+    // are dropped. Requests of the camera's on the way are queued.
+    // kNeedMore: no whole reply is buffered yet.
     host_rtsp::ReplyParse find_reply(host_rtsp::RtspReply& reply, bool keep_frames);
 
 private:
@@ -58,12 +66,17 @@ private:
     Parse parse(InterleavedFrame& frame);
     // Length of the whole frame at `at`, 0 while it is incomplete.
     size_t frame_at(size_t at) const;
+    // Past the empty lines at `at`.
+    size_t past_blank_lines(size_t at) const;
+    // False when the queue is full.
+    bool queue(host_rtsp::RtspReply& message);
 
     std::vector<uint8_t> buffer_;
     size_t begin_ = 0, end_ = 0;
     size_t frame_bytes_ = 0;  // whole size of the frame answered last, 0 none
-    host_rtsp::RtspReply between_;
-    bool has_between_ = false;
+    host_rtsp::RtspReply parsed_;  // a partial message never reaches the queue
+    host_rtsp::RtspReply queued_[kMaxQueued];
+    size_t queue_first_ = 0, queue_count_ = 0;
 };
 
 }  // namespace host_stream

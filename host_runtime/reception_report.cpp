@@ -55,7 +55,14 @@ void ReceptionReport::reset(uint32_t clock_rate) {
 
 void ReceptionReport::restart(uint32_t ssrc, uint16_t seq) {
     uint32_t rate = clock_rate_;
+    const uint32_t sr_ssrc = sr_ssrc_, lsr = lsr_;
+    const uint64_t lsr_arrival = lsr_arrival_us_;
     reset(rate);
+    if (lsr_arrival != 0 && sr_ssrc == ssrc) {
+        sr_ssrc_ = sr_ssrc;
+        lsr_ = lsr;
+        lsr_arrival_us_ = lsr_arrival;
+    }
     have_sender_ = true;
     ssrc_ = ssrc;
     counts_.init(seq);
@@ -86,6 +93,7 @@ void ReceptionReport::on_rtcp(const uint8_t* data, size_t length, uint64_t now_u
     // whose middle 32 bits are the LSR.
     if (length < 16 || (data[0] >> 6) != 2 || data[1] != kTypeSR) return;
     if (have_sender_ && read32(data + 4) != ssrc_) return;
+    sr_ssrc_ = read32(data + 4);
     lsr_ = read32(data + 10);
     lsr_arrival_us_ = now_us;
 }

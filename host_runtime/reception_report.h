@@ -39,6 +39,9 @@ private:
     uint32_t ssrc_ = 0;
     rtp_shared::SequenceCounts counts_;
     rtp_shared::InterarrivalJitter jitter_;
+    // The last sender report, kept over a restart of the same sender and
+    // over the first packet: cameras send one right after PLAY.
+    uint32_t sr_ssrc_ = 0;
     uint32_t lsr_ = 0;
     uint64_t lsr_arrival_us_ = 0;
 };

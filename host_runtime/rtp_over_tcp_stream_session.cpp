@@ -41,6 +41,12 @@ long long now_us() {
         .count();
 }
 
+// A report SSRC that differs between connections and channels, from the
+// clock in unsigned arithmetic: the product wraps, never overflows.
+uint32_t report_ssrc_at(long long now_ms, int channel) {
+    return static_cast<uint32_t>(static_cast<uint64_t>(now_ms) * 2654435761u) ^ static_cast<uint32_t>(channel);
+}
+
 int code_for_failure(Failure f) {
     switch (f) {
         case Failure::kNone: return 0;
@@ -51,6 +57,7 @@ int code_for_failure(Failure f) {
         case Failure::kClosed: return STREAM_SESSION_ERR_CLOSED;
         case Failure::kTooLong:
         case Failure::kGarbled: return STREAM_SESSION_ERR_PROTOCOL;
+        case Failure::kBusy: return STREAM_SESSION_ERR_FAILED;
     }
     return STREAM_SESSION_ERR_PROTOCOL;
 }
@@ -111,6 +118,7 @@ struct TRtpOverTcpStreamSession::Impl {
     void keep_alive(long long now);
     void report(long long now);
     void note_rtp(const host_stream::RtpView& rtp, long long arrival_us);
+    void log_late_replies();
     unsigned keep_alive_period_s() const;
     long long silence_limit_ms() const {
         long long limit = 1000LL * connection->session_timeout_s();
@@ -165,6 +173,8 @@ int TRtpOverTcpStreamSession::Impl::setup(const Stream& stream) {
     if (int r = exchange("SETUP", stream.track_url, kTransport, reply)) return r;
     const std::string* t = reply.header("Transport");
     host_rtsp::TransportHeader transport = t ? host_rtsp::parse_transport_header(*t) : host_rtsp::TransportHeader();
+    if (transport.interleaved_refused)
+        log_Debug("stream(%d): unusable interleaved ids in %s", settings.channel, t->c_str());
     if (!transport.tcp || transport.interleaved_rtp < 0) return STREAM_SESSION_ERR_TRANSPORT;
     rtp_channel = static_cast<uint8_t>(transport.interleaved_rtp);
     rtcp_channel = static_cast<uint8_t>(transport.interleaved_rtcp);
@@ -204,7 +214,7 @@ int TRtpOverTcpStreamSession::Impl::connect_once() {
     last_media_ms = now;
     next_keep_alive_ms = now + 1000LL * keep_alive_period_s();
     next_report_ms = now;
-    report_ssrc = static_cast<uint32_t>(now * 2654435761u) ^ static_cast<uint32_t>(settings.channel);
+    report_ssrc = report_ssrc_at(now, settings.channel);
     report_cname = "nvr-" + std::to_string(settings.channel) + "@msbhost";
     return 0;
 }
@@ -250,6 +260,12 @@ void TRtpOverTcpStreamSession::Impl::note_rtp(const host_stream::RtpView& rtp, l
     wire_sequence_seen(settings.channel, rtp.seq);
 }
 
+// Every reply taken between frames, in order: none hides another.
+void TRtpOverTcpStreamSession::Impl::log_late_replies() {
+    for (int reply; (reply = connection->take_late_status()) != 0;)
+        if (reply != 200) log_Debug("stream(%d): keep-alive answered %d", settings.channel, reply);
+}
+
 int TRtpOverTcpStreamSession::Impl::read(unsigned char* buf, int len) {
     if (!streaming) return STREAM_SESSION_ERR_NOT_CONNECTED;
     if (!buf || len <= 0) return STREAM_SESSION_ERR_ARGUMENT;
@@ -260,8 +276,7 @@ int TRtpOverTcpStreamSession::Impl::read(unsigned char* buf, int len) {
     for (int i = 0; i < kMaxFramesPerRead; ++i) {
         host_stream::InterleavedFrame frame;
         ReadStatus status = connection->next_frame(frame);
-        if (int reply = connection->take_late_status(); reply != 0 && reply != 200)
-            log_Debug("stream(%d): keep-alive answered %d", settings.channel, reply);
+        log_late_replies();
         switch (status) {
             case ReadStatus::kNone:
                 if (now - last_media_ms > silence_limit_ms())

@@ -22,33 +22,54 @@ Qop pick_qop(const std::string& offered) {
     return auth_int ? Qop::kAuthInt : Qop::kNone;
 }
 
-// Parameters of one challenge: key="value" or key=token, comma separated.
-void parse_params(const std::string& text, Challenge& c) {
-    size_t at = 0;
-    while (at < text.size()) {
-        while (at < text.size() && (text[at] == ' ' || text[at] == ',')) ++at;
-        size_t eq = text.find('=', at);
-        if (eq == std::string::npos) return;
-        std::string key = text.substr(at, eq - at);
-        while (!key.empty() && key.back() == ' ') key.pop_back();
-        std::string value;
-        at = eq + 1;
-        if (at < text.size() && text[at] == '"') {
-            size_t close = text.find('"', at + 1);
-            if (close == std::string::npos) return;
-            value = text.substr(at + 1, close - at - 1);
-            at = close + 1;
-        } else {
-            size_t comma = text.find(',', at);
-            value = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
-            at = comma == std::string::npos ? text.size() : comma;
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// A quoted-string from the '"' at `at`, its quoted-pairs undone; false
+// when it does not end.
+bool read_quoted(const std::string& text, size_t& at, std::string& value) {
+    for (++at; at < text.size(); ++at) {
+        char c = text[at];
+        if (c == '"') {
+            ++at;
+            return true;
         }
-        if (strcasecmp(key.c_str(), "realm") == 0) c.realm = value;
-        else if (strcasecmp(key.c_str(), "nonce") == 0) c.nonce = value;
-        else if (strcasecmp(key.c_str(), "opaque") == 0) c.opaque = value;
-        else if (strcasecmp(key.c_str(), "algorithm") == 0) c.algorithm = value;
-        else if (strcasecmp(key.c_str(), "stale") == 0) c.stale = strcasecmp(value.c_str(), "true") == 0;
-        else if (strcasecmp(key.c_str(), "qop") == 0) c.qop = pick_qop(value);
+        if (c == '\\' && at + 1 < text.size()) c = text[++at];
+        value += c;
+    }
+    return false;
+}
+
+void take_param(const std::string& key, const std::string& value, Challenge& c) {
+    if (strcasecmp(key.c_str(), "realm") == 0) c.realm = value;
+    else if (strcasecmp(key.c_str(), "nonce") == 0) c.nonce = value;
+    else if (strcasecmp(key.c_str(), "opaque") == 0) c.opaque = value;
+    else if (strcasecmp(key.c_str(), "algorithm") == 0) c.algorithm = value;
+    else if (strcasecmp(key.c_str(), "stale") == 0) c.stale = strcasecmp(value.c_str(), "true") == 0;
+    else if (strcasecmp(key.c_str(), "qop") == 0) c.qop = pick_qop(value);
+}
+
+// Parameters of one challenge: key = "quoted" or key = token, comma separated.
+void parse_params(const std::string& text, Challenge& c) {
+    const size_t n = text.size();
+    size_t at = 0;
+    while (at < n) {
+        while (at < n && (is_blank(text[at]) || text[at] == ',')) ++at;
+        size_t key_begin = at;
+        while (at < n && text[at] != '=' && text[at] != ',' && !is_blank(text[at])) ++at;
+        std::string key = text.substr(key_begin, at - key_begin);
+        while (at < n && is_blank(text[at])) ++at;
+        if (at >= n || text[at] != '=') continue;  // a lone token: nothing read here
+        ++at;
+        while (at < n && is_blank(text[at])) ++at;
+        std::string value;
+        if (at < n && text[at] == '"') {
+            if (!read_quoted(text, at, value)) return;
+        } else {
+            size_t value_begin = at;
+            while (at < n && text[at] != ',' && !is_blank(text[at])) ++at;
+            value = text.substr(value_begin, at - value_begin);
+        }
+        take_param(key, value, c);
     }
 }
 
@@ -72,8 +93,10 @@ Challenge parse_challenges(const std::vector<const std::string*>& values) {
         if (strncasecmp(v->c_str(), "Digest ", 7) == 0) {
             c.scheme = Challenge::Scheme::kDigest;
             parse_params(v->substr(7), c);
-            // Only MD5 is offered by cameras; anything else cannot be answered.
-            if (c.nonce.empty() || (!c.algorithm.empty() && strcasecmp(c.algorithm.c_str(), "MD5") != 0)) continue;
+            // MD5 and MD5-sess are what cameras offer; anything else cannot be answered.
+            c.sess = strcasecmp(c.algorithm.c_str(), "MD5-sess") == 0;
+            if (c.nonce.empty() || (!c.algorithm.empty() && !c.sess && strcasecmp(c.algorithm.c_str(), "MD5") != 0))
+                continue;
             return c;
         }
         if (strncasecmp(v->c_str(), "Basic", 5) == 0) {
@@ -85,8 +108,18 @@ Challenge parse_challenges(const std::vector<const std::string*>& values) {
     return best;
 }
 
+std::string quoted(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
 std::string digest_response(const DigestInput& in) {
     std::string ha1 = md5_hex(in.user + ":" + in.realm + ":" + in.password);
+    if (in.sess) ha1 = md5_hex(ha1 + ":" + in.nonce + ":" + in.cnonce);
     std::string a2 = in.method + ":" + in.uri;
     if (in.qop == Qop::kAuthInt) a2 += ":" + md5_hex(in.body);
     std::string ha2 = md5_hex(a2);
@@ -97,28 +130,45 @@ std::string digest_response(const DigestInput& in) {
     return md5_hex(ha1 + ":" + in.nonce + ":" + nc + ":" + in.cnonce + ":" + qop + ":" + ha2);
 }
 
+namespace {
+
+std::string new_cnonce() {
+    unsigned char raw[8] = {0};
+    RAND_bytes(raw, sizeof raw);
+    return hex(raw, sizeof raw);
+}
+
+}  // namespace
+
+void Authenticator::set_challenge(const Challenge& c) {
+    if (c.nonce != challenge_.nonce || c.scheme != challenge_.scheme || c.sess != challenge_.sess) {
+        nonce_count_ = 0;
+        sess_cnonce_ = c.sess ? new_cnonce() : "";
+    }
+    challenge_ = c;
+}
+
 std::string Authenticator::header(const char* method, const std::string& uri) {
     if (challenge_.scheme == Challenge::Scheme::kBasic)
         return "Authorization: Basic " + base64_encode(user_ + ":" + password_) + "\r\n";
     if (challenge_.scheme != Challenge::Scheme::kDigest) return "";
     const Challenge& c = challenge_;
     // RTSP requests here carry no body: auth-int hashes the empty one.
-    DigestInput in{user_, password_, c.realm, c.nonce, method, uri, "", "", c.qop, 0};
-    std::string out = "Authorization: Digest username=\"" + user_ + "\", realm=\"" + c.realm + "\", nonce=\"" +
-                      c.nonce + "\", uri=\"" + uri + "\"";
+    DigestInput in{user_, password_, c.realm, c.nonce, method, uri, sess_cnonce_, "", c.qop, 0, c.sess};
+    std::string out = "Authorization: Digest username=\"" + quoted(user_) + "\", realm=\"" + quoted(c.realm) +
+                      "\", nonce=\"" + quoted(c.nonce) + "\", uri=\"" + quoted(uri) + "\"";
     if (c.qop != Qop::kNone) {
-        unsigned char raw[8] = {0};
-        RAND_bytes(raw, sizeof raw);
-        in.cnonce = hex(raw, sizeof raw);
+        if (!c.sess) in.cnonce = new_cnonce();
         in.nonce_count = ++nonce_count_;
         char nc[9];
         std::snprintf(nc, sizeof nc, "%08x", in.nonce_count);
-        out += std::string(", qop=") + (c.qop == Qop::kAuth ? "auth" : "auth-int") + ", nc=" + nc + ", cnonce=\"" +
-               in.cnonce + "\"";
+        out += std::string(", qop=") + (c.qop == Qop::kAuth ? "auth" : "auth-int") + ", nc=" + nc;
     }
+    // MD5-sess takes a cnonce into A1 even when no qop was offered.
+    if (c.qop != Qop::kNone || c.sess) out += ", cnonce=\"" + in.cnonce + "\"";
     out += ", response=\"" + digest_response(in) + "\"";
-    if (!c.opaque.empty()) out += ", opaque=\"" + c.opaque + "\"";
-    return out + ", algorithm=MD5\r\n";
+    if (!c.opaque.empty()) out += ", opaque=\"" + quoted(c.opaque) + "\"";
+    return out + (c.sess ? ", algorithm=MD5-sess\r\n" : ", algorithm=MD5\r\n");
 }
 
 std::string md5_hex(const std::string& text) {

@@ -13,9 +13,10 @@ enum class Qop { kNone, kAuth, kAuthInt };
 
 struct Challenge {
     enum class Scheme { kNone, kBasic, kDigest } scheme = Scheme::kNone;
-    std::string realm, nonce, opaque, algorithm;
+    std::string realm, nonce, opaque, algorithm;  // unquoted
     Qop qop = Qop::kNone;  // "auth" when offered, else "auth-int" when that is all
     bool stale = false;
+    bool sess = false;  // algorithm=MD5-sess
 };
 
 // One Digest answer's inputs; the cnonce is the client's.
@@ -23,23 +24,26 @@ struct DigestInput {
     std::string user, password, realm, nonce, method, uri, cnonce, body;
     Qop qop = Qop::kNone;
     unsigned nonce_count = 0;
+    bool sess = false;  // MD5-sess: A1 takes in the nonce and cnonce (RFC 2617 section 3.2.2.2)
 };
-// The request-digest of RFC 2617 section 3.2.2.1, MD5, as 32 hex digits.
+// The request-digest of RFC 2617 section 3.2.2.1, MD5 or MD5-sess, as 32 hex digits.
 std::string digest_response(const DigestInput& in);
 
 // Picks the strongest challenge among the WWW-Authenticate values (Digest
-// over Basic); kNone when there is none we can answer.
+// over Basic); kNone when there is none we can answer. Parameters are read
+// as RFC 2616 section 2.2 writes them: quoted-strings with quoted-pairs,
+// blanks around "=" and ",".
 Challenge parse_challenges(const std::vector<const std::string*>& values);
+
+// text as the inside of a quoted-string: '"' and '\\' escaped.
+std::string quoted(const std::string& text);
 
 class Authenticator {
 public:
     Authenticator(std::string user, std::string password) : user_(std::move(user)), password_(std::move(password)) {}
     bool has_credentials() const { return !user_.empty() || !password_.empty(); }
     // A new nonce starts counting again; the same one counts on (RFC 2617 section 3.2.2).
-    void set_challenge(const Challenge& c) {
-        if (c.nonce != challenge_.nonce || c.scheme != challenge_.scheme) nonce_count_ = 0;
-        challenge_ = c;
-    }
+    void set_challenge(const Challenge& c);
     bool active() const { return challenge_.scheme != Challenge::Scheme::kNone; }
     // "Authorization: ...\r\n" for one request, or "" before any challenge.
     std::string header(const char* method, const std::string& uri);
@@ -48,6 +52,8 @@ private:
     std::string user_, password_;
     Challenge challenge_;
     unsigned nonce_count_ = 0;
+    // MD5-sess: one cnonce per nonce, as the session key A1 is made once from it.
+    std::string sess_cnonce_;
 };
 
 std::string md5_hex(const std::string& text);

@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <strings.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -54,14 +56,7 @@ bool send_all(int fd, const char* data, size_t length, int timeout_ms) {
     return true;
 }
 
-// Sends what the socket takes now; the rest within a short bound. False when
-// nothing could go out, so the caller can try again later.
-bool send_now(int fd, const char* data, size_t length) {
-    ssize_t n = ::send(fd, data, length, MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n <= 0) return false;
-    size_t done = static_cast<size_t>(n);
-    return done == length || send_all(fd, data + done, length - done, kRestTimeoutMs);
-}
+bool is(const std::string& method, const char* name) { return strcasecmp(method.c_str(), name) == 0; }
 
 }  // namespace
 
@@ -75,6 +70,7 @@ const char* failure_text(Failure f) {
         case Failure::kClosed: return "connection closed";
         case Failure::kTooLong: return "reply over limits";
         case Failure::kGarbled: return "garbled reply";
+        case Failure::kBusy: return "socket full";
     }
     return "?";
 }
@@ -122,7 +118,7 @@ void RtspConnection::close() {
     session_timeout_s_ = kDefaultSessionTimeoutSeconds;
     get_parameter_ = false;
     keep_media_ = false;
-    late_status_ = 0;
+    late_first_ = late_count_ = 0;
     reader_.reset();
 }
 
@@ -139,9 +135,57 @@ Failure RtspConnection::send_text(const std::string& text, int timeout_ms) {
     return send_all(fd_, text.data(), text.size(), timeout_ms) ? Failure::kNone : Failure::kClosed;
 }
 
+// What the socket takes now; the rest within a short bound, else the
+// connection ends: half a message would garble every later one.
+Failure RtspConnection::send_now(const char* data, size_t length) {
+    ssize_t n = ::send(fd_, data, length, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return Failure::kBusy;
+    size_t done = n > 0 ? static_cast<size_t>(n) : 0;
+    if (n > 0 && (done == length || send_all(fd_, data + done, length - done, kRestTimeoutMs))) return Failure::kNone;
+    log_Debug("%s: %zu of %zu bytes sent, closing", settings_.log_tag.c_str(), done, length);
+    close();
+    return Failure::kClosed;
+}
+
+// RFC 2326 section 10: OPTIONS and GET_PARAMETER are answered, as a
+// keep-alive of the camera's; nothing else the camera might ask is done here.
+bool RtspConnection::answer_camera(const RtspReply& request) {
+    bool known = is(request.method, "OPTIONS") || is(request.method, "GET_PARAMETER");
+    std::string answer = known ? "RTSP/1.0 200 OK\r\n" : "RTSP/1.0 501 Not Implemented\r\n";
+    long seq = request.cseq();
+    if (seq >= 0) answer += "CSeq: " + std::to_string(seq) + "\r\n";
+    answer += "\r\n";
+    log_Debug("%s: the camera asked %s, answered %s", settings_.log_tag.c_str(), request.method.c_str(),
+              known ? "200" : "501");
+    if (send_all(fd_, answer.data(), answer.size(), kRestTimeoutMs)) return true;
+    close();
+    return false;
+}
+
+void RtspConnection::note_late_reply(const RtspReply& reply) {
+    if (late_count_ == kMaxLateStatuses) {
+        late_first_ = (late_first_ + 1) % kMaxLateStatuses;
+        --late_count_;
+    }
+    late_statuses_[(late_first_ + late_count_++) % kMaxLateStatuses] = reply.status;
+    // A keep-alive answered "stale": the next one takes the new nonce.
+    Challenge c = reply.status == 401 ? parse_challenges(reply.all("WWW-Authenticate")) : Challenge();
+    if (c.stale) auth_.set_challenge(c);
+}
+
+bool RtspConnection::take_between() {
+    RtspReply message;
+    while (reader_.take_message(message)) {
+        if (message.method.empty()) note_late_reply(message);
+        else if (!answer_camera(message)) return false;
+    }
+    return true;
+}
+
 Failure RtspConnection::read_reply(RtspReply& reply, long long deadline_ms) {
     for (;;) {
         ReplyParse r = reader_.find_reply(reply, keep_media_);
+        if (!take_between()) return Failure::kClosed;
         if (r == ReplyParse::kReply) return Failure::kNone;
         if (r == ReplyParse::kGarbled) return Failure::kGarbled;
         if (r == ReplyParse::kTooLong || reader_.full()) return Failure::kTooLong;
@@ -196,6 +240,9 @@ Failure RtspConnection::request(const char* method, const std::string& uri, cons
         if (f == Failure::kNone) f = read_matching_reply(reply, deadline);
         if (f != Failure::kNone) {
             log_Debug("%s: %s %s: %s", settings_.log_tag.c_str(), method, uri.c_str(), failure_text(f));
+            // What is left of a reply past the limits, or garbled, would be
+            // read as the next reply; after a failed send the stream is out of step.
+            if (f == Failure::kTooLong || f == Failure::kGarbled || f == Failure::kClosed) close();
             return f;
         }
         if (reply.status != 401 || !answer_challenge(reply, answered, stale_answered)) break;
@@ -210,7 +257,9 @@ Failure RtspConnection::send_request(const char* method, const std::string& uri)
     if (fd_ < 0) return Failure::kNotConnected;
     std::string text = build(method, uri, "");
     if (text.size() > kMaxRequestBytes) return Failure::kArgument;
-    return send_now(fd_, text.data(), text.size()) ? Failure::kNone : Failure::kClosed;
+    Failure f = send_now(text.data(), text.size());
+    if (f == Failure::kBusy) --cseq_;  // not sent: the number goes to the next try
+    return f;
 }
 
 Failure RtspConnection::teardown(const std::string& uri, int timeout_ms, RtspReply& reply) {
@@ -230,24 +279,20 @@ Failure RtspConnection::send_frame(uint8_t channel, const uint8_t* data, size_t 
     frame[2] = static_cast<uint8_t>(length >> 8);
     frame[3] = static_cast<uint8_t>(length);
     std::memcpy(frame + 4, data, length);
-    return send_now(fd_, reinterpret_cast<const char*>(frame), 4 + length) ? Failure::kNone : Failure::kClosed;
+    return send_now(reinterpret_cast<const char*>(frame), 4 + length);
 }
 
 host_stream::ReadStatus RtspConnection::next_frame(host_stream::InterleavedFrame& frame) {
+    if (fd_ < 0) return host_stream::ReadStatus::kClosed;
     host_stream::ReadStatus s = reader_.next(fd_, frame);
-    RtspReply late;
-    if (reader_.take_reply(late)) {
-        late_status_ = late.status;
-        // A keep-alive answered "stale": the next one takes the new nonce.
-        Challenge c = late.status == 401 ? parse_challenges(late.all("WWW-Authenticate")) : Challenge();
-        if (c.stale) auth_.set_challenge(c);
-    }
-    return s;
+    return take_between() ? s : host_stream::ReadStatus::kClosed;
 }
 
 int RtspConnection::take_late_status() {
-    int s = late_status_;
-    late_status_ = 0;
+    if (late_count_ == 0) return 0;
+    int s = late_statuses_[late_first_];
+    late_first_ = (late_first_ + 1) % kMaxLateStatuses;
+    --late_count_;
     return s;
 }
 

@@ -25,6 +25,7 @@ enum class Failure {
     kClosed,        // the camera closed the connection, or sending failed
     kTooLong,       // a reply beyond the limits of rtsp_reply.h, or media filling the buffer before it
     kGarbled,       // bytes that are no RTSP reply or interleaved frame
+    kBusy,          // the socket took nothing now: try again later
 };
 const char* failure_text(Failure f);
 
@@ -55,27 +56,36 @@ public:
     // One request and its reply (also 4xx/5xx: see reply.status) within
     // timeout_ms. A 401 is answered once with the credentials, and once more
     // when the camera says the nonce was stale. Interleaved frames that come
-    // before the reply stay for next_frame() when keep_media is set.
+    // before the reply stay for next_frame() when keep_media is set. A reply
+    // over the limits or garbled, or a failed send, ends the connection:
+    // nothing later reads what is left of it.
     Failure request(const char* method, const std::string& uri, const std::string& headers, RtspReply& reply,
                     int timeout_ms);
     // Sends without waiting for the reply, which next_frame() passes over.
+    // kBusy when the socket took nothing; a request sent in part ends the
+    // connection rather than being sent again.
     Failure send_request(const char* method, const std::string& uri);
     // TEARDOWN of the session, when there is one, then close. timeout_ms 0
     // sends without waiting for the answer (reply stays empty); kNone also
     // when there was no session.
     Failure teardown(const std::string& uri, int timeout_ms, RtspReply& reply);
-    // One interleaved frame ("$", channel, length, data) of at most 65535 bytes.
+    // One interleaved frame ("$", channel, length, data) of at most 65535
+    // bytes; kBusy and partial sends as send_request().
     Failure send_frame(uint8_t channel, const uint8_t* data, size_t length);
 
     // Keep interleaved frames that arrive during an exchange (after SETUP of
     // interleaved transport), rather than drop them.
     void set_keep_media(bool keep) { keep_media_ = keep; }
     // The next interleaved frame, without waiting. Replies between frames are
-    // taken here: their status is in last_late_status(), a stale nonce is noted.
+    // taken here: their statuses queue for take_late_status(), a stale nonce
+    // is noted. Requests of the camera's are answered: 200 for OPTIONS and
+    // GET_PARAMETER, 501 for the rest.
     host_stream::ReadStatus next_frame(host_stream::InterleavedFrame& frame);
     void consume_frame() { reader_.consume(); }
-    // Status of the last reply taken between frames, 0 when none since the last call.
+    // Status of the oldest reply taken between frames and not yet taken
+    // here, 0 when none; beyond kMaxLateStatuses the oldest are dropped.
     int take_late_status();
+    static constexpr int kMaxLateStatuses = 8;
 
     // Session header and the Public list of a reply, kept for later requests.
     void take_session(const RtspReply& reply);
@@ -98,6 +108,14 @@ private:
     Failure read_reply(RtspReply& reply, long long deadline_ms);
     Failure read_matching_reply(RtspReply& reply, long long deadline_ms);
     bool answer_challenge(const RtspReply& reply, bool& answered, bool& stale_answered);
+    // Whole or not at all: kBusy when nothing went out, and the connection
+    // ends when only a part did.
+    Failure send_now(const char* data, size_t length);
+    // Answers the camera's requests and notes the replies queued between
+    // frames; false when an answer could not go out (the connection ended).
+    bool take_between();
+    bool answer_camera(const RtspReply& request);
+    void note_late_reply(const RtspReply& reply);
 
     ConnectionSettings settings_;
     Authenticator auth_;
@@ -108,7 +126,8 @@ private:
     int session_timeout_s_;
     bool get_parameter_ = false;
     bool keep_media_ = false;
-    int late_status_ = 0;
+    int late_statuses_[kMaxLateStatuses] = {};
+    int late_first_ = 0, late_count_ = 0;
 };
 
 }  // namespace host_rtsp

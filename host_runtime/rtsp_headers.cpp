@@ -14,12 +14,14 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-// "a-b" or "a": the numbers within [0, limit]; false when unreadable.
+// "a-b" or "a" (then b is a + 1): the numbers within [0, limit]; false
+// when unreadable or past the limit.
 bool parse_range(const std::string& text, long limit, int& first, int& second) {
     char* end = nullptr;
     long a = std::strtol(text.c_str(), &end, 10);
     if (end == text.c_str() || a < 0 || a > limit) return false;
     long b = a + 1;
+    if (*end == '\0' && b > limit) return false;
     if (*end == '-') {
         const char* start = end + 1;
         b = std::strtol(start, &end, 10);
@@ -71,7 +73,11 @@ TransportHeader parse_transport_header(const std::string& value) {
     for (size_t i = 1; i < parts.size(); ++i) {
         const std::string& p = parts[i];
         int a = 0, b = 0;
-        if (strncasecmp(p.c_str(), "interleaved=", 12) == 0 && parse_range(p.substr(12), 255, a, b)) {
+        if (strncasecmp(p.c_str(), "interleaved=", 12) == 0) {
+            // Some cameras answer "RTP/AVP;...;interleaved=0-1": only TCP has channels.
+            out.tcp = true;
+            out.interleaved_refused = !parse_range(p.substr(12), 255, a, b);
+            if (out.interleaved_refused) continue;
             out.interleaved_rtp = a;
             out.interleaved_rtcp = b;
         } else if (strncasecmp(p.c_str(), "server_port=", 12) == 0 && parse_range(p.substr(12), 65535, a, b) &&

@@ -33,6 +33,51 @@ bool parse_status_line(const char* line, size_t length, int& status) {
     return true;
 }
 
+bool is_token_char(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+
+// "SET_PARAMETER rtsp://cam/ RTSP/1.0": a method token, one blank, a URI,
+// one blank and the version.
+bool parse_request_line(const char* line, size_t length, std::string& method) {
+    const char* end = line + length;
+    const char* p = line;
+    while (p < end && is_token_char(*p)) ++p;
+    if (p == line || p == end || *p != ' ') return false;
+    const char* uri = p + 1;
+    const char* sp = static_cast<const char*>(std::memchr(uri, ' ', static_cast<size_t>(end - uri)));
+    if (!sp || sp == uri || static_cast<size_t>(end - sp - 1) < kVersionLength ||
+        std::memcmp(sp + 1, kVersion, kVersionLength) != 0)
+        return false;
+    method.assign(line, p);
+    return true;
+}
+
+// A request line not yet ended: a method token, a blank, printable text.
+bool may_begin_request(const char* p, size_t length) {
+    size_t i = 0;
+    while (i < length && is_token_char(p[i])) ++i;
+    if (i == 0) return false;
+    if (i == length) return true;
+    if (p[i] != ' ') return false;
+    for (; i < length; ++i) {
+        unsigned char c = static_cast<unsigned char>(p[i]);
+        if (c < 0x20 || c > 0x7E) return c == '\r' && i + 1 == length;
+    }
+    return true;
+}
+
+// A line beginning with a blank continues the header before it.
+bool fold_into_last(RtspReply& reply, const char* line, const char* line_end) {
+    if (reply.headers.empty()) return false;
+    std::string more = trim(line, line_end);
+    if (more.empty()) return true;
+    std::string& value = reply.headers.back().second;
+    if (!value.empty()) value += ' ';
+    value += more;
+    return true;
+}
+
 bool parse_length(const std::string& text, size_t& out) {
     if (text.empty() || text.size() > 9) return false;
     size_t v = 0;
@@ -84,7 +129,9 @@ bool may_begin_reply(const uint8_t* data, size_t length) {
     return std::memcmp(p + at, kVersion, n) == 0;
 }
 
-ReplyParse parse_reply(const uint8_t* data, size_t length, RtspReply& reply, size_t& consumed) {
+namespace {
+
+ReplyParse parse_head(const uint8_t* data, size_t length, RtspReply& reply, size_t& consumed, bool requests) {
     const char* p = reinterpret_cast<const char*>(data);
     const char* end = p + length;
     reply = RtspReply();
@@ -97,7 +144,11 @@ ReplyParse parse_reply(const uint8_t* data, size_t length, RtspReply& reply, siz
         if (line_length > kMaxLineBytes) return ReplyParse::kTooLong;
         if (static_cast<size_t>((lf ? lf : end) - p) > kMaxHeadBytes + kMaxLeadingBlankLines * 2)
             return ReplyParse::kTooLong;
-        if (!lf) return may_begin_reply(data, length) || status_seen ? ReplyParse::kNeedMore : ReplyParse::kGarbled;
+        if (!lf) {
+            bool may = status_seen || may_begin_reply(data, length) ||
+                       (requests && blank == 0 && may_begin_request(at, line_length));
+            return may ? ReplyParse::kNeedMore : ReplyParse::kGarbled;
+        }
         const char* line_end = lf > at && lf[-1] == '\r' ? lf - 1 : lf;
         const char* next = lf + 1;
         if (!status_seen) {
@@ -106,7 +157,9 @@ ReplyParse parse_reply(const uint8_t* data, size_t length, RtspReply& reply, siz
                 at = next;
                 continue;
             }
-            if (!parse_status_line(at, static_cast<size_t>(line_end - at), reply.status)) return ReplyParse::kGarbled;
+            size_t n = static_cast<size_t>(line_end - at);
+            if (!parse_status_line(at, n, reply.status) && !(requests && parse_request_line(at, n, reply.method)))
+                return ReplyParse::kGarbled;
             status_seen = true;
             at = next;
             continue;
@@ -114,6 +167,11 @@ ReplyParse parse_reply(const uint8_t* data, size_t length, RtspReply& reply, siz
         if (line_end == at) {
             at = next;
             break;
+        }
+        if (*at == ' ' || *at == '\t') {
+            if (!fold_into_last(reply, at, line_end)) return ReplyParse::kGarbled;
+            at = next;
+            continue;
         }
         if (reply.headers.size() >= kMaxHeaderCount) return ReplyParse::kTooLong;
         const char* colon = static_cast<const char*>(std::memchr(at, ':', static_cast<size_t>(line_end - at)));
@@ -130,6 +188,16 @@ ReplyParse parse_reply(const uint8_t* data, size_t length, RtspReply& reply, siz
     reply.body.assign(at, body_length);
     consumed = static_cast<size_t>(at - p) + body_length;
     return ReplyParse::kReply;
+}
+
+}  // namespace
+
+ReplyParse parse_reply(const uint8_t* data, size_t length, RtspReply& reply, size_t& consumed) {
+    return parse_head(data, length, reply, consumed, false);
+}
+
+ReplyParse parse_message(const uint8_t* data, size_t length, RtspReply& message, size_t& consumed) {
+    return parse_head(data, length, message, consumed, true);
 }
 
 const char* reply_parse_text(ReplyParse r) {

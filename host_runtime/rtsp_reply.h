@@ -1,6 +1,7 @@
 // One RTSP reply (RFC 2326 section 7) parsed from bytes already received,
 // within hard limits, since every byte comes from the camera. The bytes may
-// come from an exchange or from between interleaved frames: both read here.
+// come from an exchange or from between interleaved frames: both read here,
+// and so are the requests a camera sends of its own (RFC 2326 section 6).
 #pragma once
 
 #include <cstddef>
@@ -17,8 +18,10 @@ constexpr size_t kMaxHeadBytes = 8192;       // status line and all headers
 constexpr size_t kMaxBodyBytes = 64 * 1024;  // an SDP is a few hundred bytes
 constexpr size_t kMaxLeadingBlankLines = 4;  // tolerated before a status line (RFC 2326 section 15.1)
 
+// A reply, or with method set a request the camera sent.
 struct RtspReply {
     int status = 0;
+    std::string method;  // of a request; "" for a reply
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
     // The value of the first header of that name (any case), or null.
@@ -36,8 +39,11 @@ enum class ReplyParse {
     kTooLong    // beyond the limits above
 };
 
-// Parses the reply at the front of [data, data + length).
+// Parses the reply at the front of [data, data + length). Header lines that
+// begin with a blank continue the one before (RFC 2616 section 2.2).
 ReplyParse parse_reply(const uint8_t* data, size_t length, RtspReply& reply, size_t& consumed);
+// The same for a reply or a request of the camera's (its method set).
+ReplyParse parse_message(const uint8_t* data, size_t length, RtspReply& message, size_t& consumed);
 
 // True when the bytes can be the start of a reply (a status line or the
 // blank lines tolerated before one); false for anything else.

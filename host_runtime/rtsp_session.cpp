@@ -53,6 +53,7 @@ int errno_for_failure(Failure f) {
         case Failure::kClosed: return ECONNRESET;
         case Failure::kTooLong: return EMSGSIZE;
         case Failure::kGarbled: return EPROTO;
+        case Failure::kBusy: return EAGAIN;
     }
     return EPROTO;
 }
@@ -120,14 +121,27 @@ struct TRTSPSession::Impl {
         if (!keep_alive || keep_alive_thread.joinable()) return;
         keep_alive_thread = std::thread([this] {
             auto period = std::chrono::seconds(connection.keep_alive_interval_s());
+            auto next = std::chrono::steady_clock::now() + period;
             std::unique_lock<std::mutex> lock(wake_mutex);
-            while (!wake.wait_for(lock, period, [this] { return stopping; })) {
+            while (!wake.wait_until(lock, next, [this] { return stopping; })) {
+                // From this sending: an answer that comes late (or never)
+                // must not push the next keep-alive past the session's time-out.
+                next = std::chrono::steady_clock::now() + period;
                 lock.unlock();
                 RtspReply reply;
                 exchange(connection.keep_alive_method(), url, "", reply);
                 lock.lock();
             }
         });
+    }
+
+    // A failure that ended the connection leaves the face unconnected too.
+    int settled(int result, TRTSPSession& face) {
+        if (connection.fd() < 0) {
+            face.fd = -1;
+            face.peer = nullptr;
+        }
+        return result;
     }
 
     void stop_keep_alive() {
@@ -180,14 +194,15 @@ TRTSPSession::~TRTSPSession() {
 
 int TRTSPSession::options() {
     RtspReply reply;
-    if (impl_->exchange("OPTIONS", impl_->url, "", reply) != 0) return -1;
+    if (impl_->settled(impl_->exchange("OPTIONS", impl_->url, "", reply), *this) != 0) return -1;
     impl_->connection.take_public(reply);
     return 0;
 }
 
 int TRTSPSession::describe() {
     RtspReply reply;
-    if (impl_->exchange("DESCRIBE", impl_->url, "Accept: application/sdp\r\n", reply) != 0) return -1;
+    if (impl_->settled(impl_->exchange("DESCRIBE", impl_->url, "Accept: application/sdp\r\n", reply), *this) != 0)
+        return -1;
     if (!host_rtsp::parse_sdp(reply.body, impl_->sdp)) {
         log_Debug("rtsp(%d): DESCRIBE answer is no session description", impl_->channel);
         errno = EPROTO;
@@ -224,7 +239,8 @@ int TRTSPSession::setup(char* track, char* transport, int client_port, bool inte
     transport_header += "client_port=" + std::to_string(client_port) + "-" + std::to_string(client_port + 1);
     std::string uri = host_rtsp::resolve_control(impl_->content_base, m.control);
     RtspReply reply;
-    if (impl_->exchange("SETUP", uri, "Transport: " + transport_header + "\r\n", reply) != 0) return -1;
+    if (impl_->settled(impl_->exchange("SETUP", uri, "Transport: " + transport_header + "\r\n", reply), *this) != 0)
+        return -1;
     impl_->connection.take_session(reply);
     impl_->setup_media = media;
     if (const std::string* t = reply.header("Transport"))
@@ -237,14 +253,17 @@ int TRTSPSession::getServerPort() { return impl_->server_port; }
 int TRTSPSession::play(char* url) {
     impl_->play_url = url && *url ? url : host_rtsp::resolve_control(impl_->content_base, impl_->sdp.control);
     RtspReply reply;
-    if (impl_->exchange("PLAY", impl_->play_url, "Range: npt=0.000-\r\n", reply) != 0) return -1;
+    if (impl_->settled(impl_->exchange("PLAY", impl_->play_url, "Range: npt=0.000-\r\n", reply), *this) != 0) return -1;
     impl_->start_keep_alive();
     return 0;
 }
 
 int TRTSPSession::teardown() {
     impl_->stop_keep_alive();  // nothing else uses the connection from here on
-    if (fd < 0 || impl_->connection.session().empty()) return -1;
+    if (fd < 0 || impl_->connection.session().empty() || impl_->connection.fd() < 0) {
+        errno = ENOTCONN;
+        return -1;
+    }
     std::string uri = impl_->play_url.empty() ? impl_->url : impl_->play_url;
     RtspReply reply;
     Failure f = impl_->connection.teardown(uri, impl_->timeout_ms, reply);

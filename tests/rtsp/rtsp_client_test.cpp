@@ -27,6 +27,9 @@ using rtsptest::CameraSetup;
 
 enum Step { kConnect, kOptions, kDescribe, kSetup, kPlay, kNone };
 
+// The client ports that the scripted cameras' cases name in SETUP; nothing binds them.
+int scripted_client_port_base() { return 16040; }
+
 std::unique_ptr<TRTSPSession> open_session(int port, const char* user, const char* password, int timeout_s,
                                            const char* host = "127.0.0.1") {
     char ip[64], u[64], p[64], url[256], agent[] = "User-Agent: test\r\n", empty[] = "", nic[] = "auto";
@@ -190,6 +193,19 @@ TEST(KeepAlive, HoldsTheSessionPastItsTimeOut) {
     EXPECT_EQ(s->teardown(), 0);
 }
 
+// What the client sent back to the camera's own requests, once it is at
+// least `length` bytes or 2 s have passed.
+std::string answers_seen(const sstest::ScriptedCamera& camera, size_t length) {
+    std::string answered;
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);;) {
+        answered.clear();
+        for (const sstest::SeenRequest& r : camera.requests())
+            if (r.text.rfind("RTSP/", 0) == 0) answered += r.text;
+        if (answered.size() >= length || std::chrono::steady_clock::now() > end) return answered;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 // The camera habits that both faces meet on the one connection class, seen
 // from the driver's face: a stale reply ahead of PLAY's, media on the RTSP
 // connection although RTP goes over UDP, a login offering only auth-int.
@@ -200,24 +216,33 @@ TEST(ScriptedCamera, HabitsOfTheDriversFace) {
         int media_ahead;
         const char* challenge;
         const char* qop;  // that the camera saw, "" no login
+        const char* after_play;
+        const char* answered;  // what the client sent back to a request of the camera's, "" none
     } cases[] = {
-        {"stale_cseq_before_play", true, 0, "", ""},
-        {"media_before_play", false, 3, "", ""},
-        {"digest_only_auth_int", false, 0, "qop=\"auth-int\"", "auth-int"},
+        {"stale_cseq_before_play", true, 0, "", "", "", ""},
+        {"media_before_play", false, 3, "", "", "", ""},
+        {"digest_only_auth_int", false, 0, "qop=\"auth-int\"", "auth-int", "", ""},
+        {"crlf_and_a_request_after_play", false, 0, "", "",
+         "\r\nSET_PARAMETER rtsp://127.0.0.1/stream1 RTSP/1.0\r\nCSeq: 7\r\n\r\n\r\n",
+         "RTSP/1.0 501 Not Implemented\r\nCSeq: 7\r\n\r\n"},
     };
     for (const Case& c : cases) {
         sstest::Script script;
-        script.transport = "RTP/AVP;unicast;client_port=16004-16005;server_port=6970-6971";
+        script.transport = "RTP/AVP;unicast;server_port=6970-6971";
         script.stale_reply_before_play = c.stale_reply;
         script.media_before_play_reply = c.media_ahead;
         script.challenge = c.challenge;
+        script.after_play = c.after_play;
         sstest::ScriptedCamera camera(script);
         auto s = open_session(camera.port(), *c.qop ? sstest::ScriptedCamera::kUser : "",
                               *c.qop ? sstest::ScriptedCamera::kPassword : "", 1);
         int error = 0;
-        EXPECT_EQ(run_exchange(*s, 16004, error), kNone) << c.name << ": " << std::strerror(error);
+        EXPECT_EQ(run_exchange(*s, scripted_client_port_base(), error), kNone)
+            << c.name << ": " << std::strerror(error);
         EXPECT_EQ(s->getServerPort(), 6970) << c.name;
         EXPECT_EQ(s->teardown(), 0) << c.name << ": the media ahead of PLAY's reply is not taken for a reply";
+        // The camera may read the client's answer after the TEARDOWN reply went out.
+        std::string answered = answers_seen(camera, std::strlen(c.answered));
         int plays = 0;
         for (const sstest::SeenRequest& r : camera.requests()) {
             plays += r.text.rfind("PLAY ", 0) == 0 ? 1 : 0;
@@ -231,7 +256,64 @@ TEST(ScriptedCamera, HabitsOfTheDriversFace) {
         }
         EXPECT_EQ(plays, 1) << c.name;
         EXPECT_EQ(camera.refused_logins(), 0) << c.name;
+        EXPECT_EQ(answered, c.answered) << c.name;
     }
+}
+
+// A camera with a 10 s session time-out that answers keep-alives 6 s late,
+// after the 5 s exchange time-out: each keep-alive still goes out within
+// 10 s of the one before (5 s are planned), so the session never expires.
+// The bound is the camera's own; the 5 s between plan and bound are the
+// slack a loaded machine gets.
+TEST(ScriptedCamera, KeepAlivesOfALateCameraAreTimedFromTheirSending) {
+    constexpr long long kSessionTimeoutMs = 10000;
+    sstest::Script script;
+    script.transport = "RTP/AVP;unicast;server_port=6970-6971";
+    script.session = "1234;timeout=10";
+    script.keep_alive_answer_delay_ms = 6000;
+    script.lifetime_ms = 30000;
+    sstest::ScriptedCamera camera(script);
+    auto s = open_session(camera.port(), "", "", 5);
+    int error = 0;
+    ASSERT_EQ(run_exchange(*s, scripted_client_port_base() + 4, error), kNone) << std::strerror(error);
+    std::this_thread::sleep_for(std::chrono::milliseconds(12500));
+    std::vector<long long> sent;
+    long long play = -1;
+    for (const sstest::SeenRequest& r : camera.requests()) {
+        if (r.text.rfind("PLAY ", 0) == 0) play = r.at_ms;
+        if (play >= 0 && r.text.rfind("GET_PARAMETER ", 0) == 0) sent.push_back(r.at_ms);
+    }
+    ASSERT_GE(play, 0);
+    EXPECT_GE(sent.size(), 2u) << "two keep-alives planned in 12.5 s";
+    long long previous = play;
+    for (long long t : sent) {
+        EXPECT_LT(t - previous, kSessionTimeoutMs) << "the camera would have ended the session";
+        previous = t;
+    }
+    EXPECT_GE(s->teardown(), -1);
+}
+
+// A DESCRIBE answer over the limits ends the connection: the exchange
+// after it answers "not connected" instead of reading the rest of it.
+TEST(ScriptedCamera, AReplyOverTheLimitsEndsTheConnection) {
+    sstest::Script script;
+    script.oversized_answer_to = "DESCRIBE";
+    sstest::ScriptedCamera camera(script);
+    auto s = open_session(camera.port(), "", "", 1);
+    char play_url[] = "rtsp://127.0.0.1/stream1/";
+    ASSERT_EQ(s->options(), 0);
+    errno = 0;
+    EXPECT_EQ(s->describe(), -1);
+    EXPECT_EQ(errno, EMSGSIZE);
+    errno = 0;
+    EXPECT_EQ(s->play(play_url), -1);
+    EXPECT_EQ(errno, ENOTCONN);
+    errno = 0;
+    EXPECT_EQ(s->teardown(), -1);
+    EXPECT_EQ(errno, ENOTCONN) << "errno goes with every -1";
+    int plays = 0;
+    for (const sstest::SeenRequest& r : camera.requests()) plays += r.text.rfind("PLAY ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(plays, 0);
 }
 
 TEST(ScriptedCamera, InterleavedPacketizationIsRefusedBeforeSetup) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "host_runtime/interleaved_reader.h"
 #include "host_runtime/rtsp_auth.h"
@@ -50,6 +51,9 @@ const ReplyCase kReplies[] = {
     {"body_still_coming", "RTSP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nshort", ReplyParse::kNeedMore, 0},
     {"head_still_coming", "RTSP/1.0 200 OK\r\nCSeq: 1\r\n", ReplyParse::kNeedMore, 0},
     {"status_line_still_coming", "RTS", ReplyParse::kNeedMore, 0},
+    {"folded_header_line", "RTSP/1.0 200 OK\r\nCSeq: 1\r\nX-A: a,\r\n\tb\r\n\r\n", ReplyParse::kReply, 41},
+    {"folded_line_before_any_header", "RTSP/1.0 200 OK\r\n b\r\n\r\n", ReplyParse::kGarbled, 0},
+    {"a_request_is_no_reply", "OPTIONS * RTSP/1.0\r\nCSeq: 1\r\n\r\n", ReplyParse::kGarbled, 0},
 };
 
 class ReplyLimits : public ::testing::TestWithParam<ReplyCase> {};
@@ -100,6 +104,50 @@ TEST(ReplySearch, FindsTheReplyBehindInterleavedFrames) {
     EXPECT_EQ(reader.find_reply(got, true), ReplyParse::kNeedMore) << "the reply comes behind the unfinished frame";
 }
 
+// Between frames: empty lines pass, the camera's requests and the replies
+// queue in order, and half a reply waits rather than taking a whole one's place.
+TEST(ReplySearch, MessagesBetweenFramesQueueInOrder) {
+    const std::string frame = std::string("$\x00\x00\x01", 4) + "a";
+    const std::string bytes = "\r\n" + frame + "\r\n\r\n" + "RTSP/1.0 454 Session Not Found\r\nCSeq: 5\r\n\r\n" +
+                              "\n" + "SET_PARAMETER rtsp://cam/ RTSP/1.0\r\nCSeq: 9\r\nContent-Length: 2\r\n\r\nx\n" +
+                              "RTSP/1.0 200 OK\r\nCSeq: 5\r\n\r\n" + frame +
+                              "RTSP/1.0 401 Unauthorized\r\nCSeq: 6\r\n";
+    host_stream::InterleavedReader reader;
+    ASSERT_TRUE(reader.preload(bytes.data(), bytes.size()));
+    host_stream::InterleavedFrame f;
+    int frames = 0;
+    for (int i = 0; i < 4 && reader.next(-1, f) == host_stream::ReadStatus::kFrame; ++i) {
+        ++frames;
+        reader.consume();
+    }
+    EXPECT_EQ(frames, 2);
+    host_rtsp::RtspReply m;
+    std::vector<std::string> seen;
+    while (reader.take_message(m))
+        seen.push_back(m.method + "/" + std::to_string(m.status) + "/" + std::to_string(m.cseq()));
+    EXPECT_EQ(seen, (std::vector<std::string>{"/454/5", "SET_PARAMETER/0/9", "/200/5"}));
+
+    std::string many;
+    for (size_t i = 0; i <= host_stream::InterleavedReader::kMaxQueued; ++i)
+        many += "RTSP/1.0 200 OK\r\nCSeq: 1\r\n\r\n";
+    ASSERT_TRUE(reader.preload(many.data(), many.size()));
+    EXPECT_EQ(reader.next(-1, f), host_stream::ReadStatus::kGarbled) << "a flood of replies is bounded";
+}
+
+// The exchange's search passes over empty lines and takes the camera's
+// requests out of the way, for the connection to answer.
+TEST(ReplySearch, FindsTheReplyBehindACameraRequest) {
+    const std::string bytes = "\r\nOPTIONS * RTSP/1.0\r\nCSeq: 3\r\n\r\n\r\nRTSP/1.0 200 OK\r\nCSeq: 4\r\n\r\n";
+    host_stream::InterleavedReader reader;
+    ASSERT_TRUE(reader.preload(bytes.data(), bytes.size()));
+    host_rtsp::RtspReply got;
+    ASSERT_EQ(reader.find_reply(got, false), ReplyParse::kReply);
+    EXPECT_EQ(got.cseq(), 4);
+    ASSERT_TRUE(reader.take_message(got));
+    EXPECT_EQ(got.method, "OPTIONS");
+    EXPECT_EQ(got.cseq(), 3);
+}
+
 TEST(Headers, SessionTransportAndPublic) {
     struct SessionCase {
         const char* value;
@@ -135,6 +183,9 @@ TEST(Headers, SessionTransportAndPublic) {
         {"RTP/AVP;unicast;client_port=16000-16001;server_port=6970-6971", false, -1, -1, 6970},
         {"RTP/AVP;unicast;server_port=0-1", false, -1, -1, -1},
         {"RTP/AVP/TCP;interleaved=6-7,RTP/AVP;server_port=9000", true, 6, 7, -1},  // the first of a list counts
+        {"RTP/AVP/TCP;unicast;interleaved=254-255", true, 254, 255, -1},
+        {"RTP/AVP/TCP;unicast;interleaved=255", true, -1, -1, -1},  // its RTCP id would be 256
+        {"RTP/AVP;unicast;interleaved=0-1", true, 0, 1, -1},          // channels only TCP has
     };
     for (const TransportCase& c : transports) {
         host_rtsp::TransportHeader t = host_rtsp::parse_transport_header(c.value);
@@ -142,6 +193,8 @@ TEST(Headers, SessionTransportAndPublic) {
         EXPECT_EQ(t.interleaved_rtp, c.rtp) << c.value;
         EXPECT_EQ(t.interleaved_rtcp, c.rtcp) << c.value;
         EXPECT_EQ(t.server_port, c.server_port) << c.value;
+        EXPECT_EQ(t.interleaved_refused, std::string(c.value).find("interleaved=") != std::string::npos && c.rtp < 0)
+            << c.value;
     }
     EXPECT_TRUE(host_rtsp::lists_method("OPTIONS, DESCRIBE,GET_PARAMETER", "GET_PARAMETER"));
     EXPECT_FALSE(host_rtsp::lists_method("OPTIONS, SET_PARAMETER, GET_PARAMETERS", "GET_PARAMETER"));
@@ -154,13 +207,42 @@ TEST(Digest, TheRfcExample) {
     EXPECT_EQ(host_rtsp::digest_response(in), "6629fae49393a05397450978507c4ef1");
 }
 
+// The same exchange with algorithm=MD5-sess (RFC 2617 section 3.2.2.2); the
+// response was computed apart from this code with md5sum:
+//   h0=$(printf '%s' 'Mufasa:testrealm@host.com:Circle Of Life' | md5sum)        939e7578...
+//   ha1=$(printf '%s' "$h0:dcd98b7102dd2f0e8b11d0f600bfb0c093:0a4f113b" | md5sum) 5edb191b...
+//   ha2=$(printf '%s' 'GET:/dir/index.html' | md5sum)                             39aff3a2...
+//   printf '%s' "$ha1:dcd98b7102dd2f0e8b11d0f600bfb0c093:00000001:0a4f113b:auth:$ha2" | md5sum
+TEST(Digest, TheRfcExampleWithMd5Sess) {
+    host_rtsp::DigestInput in{"Mufasa", "Circle Of Life", "testrealm@host.com", "dcd98b7102dd2f0e8b11d0f600bfb0c093",
+                              "GET", "/dir/index.html", "0a4f113b", "", host_rtsp::Qop::kAuth, 1, true};
+    EXPECT_EQ(host_rtsp::digest_response(in), "8e3825c57e897f5a0dec6c2d4e5059d0");
+}
+
+// Quoted values go out escaped: a '"' in a user name stays inside its parameter.
+TEST(Digest, QuotedValuesGoOutEscaped) {
+    host_rtsp::Authenticator auth("ad\"min", "pw");
+    std::string value = "Digest realm=\"a\\\"b\", nonce=\"n\"";
+    auth.set_challenge(host_rtsp::parse_challenges({&value}));
+    std::string h = auth.header("OPTIONS", "rtsp://cam/");
+    EXPECT_EQ(h.rfind("Authorization: Digest username=\"ad\\\"min\", realm=\"a\\\"b\", nonce=\"n\", ", 0), 0u) << h;
+}
+
 TEST(Digest, ChallengesPickWhatCanBeAnswered) {
     struct Case {
         const char* challenge;
         host_rtsp::Challenge::Scheme scheme;
         host_rtsp::Qop qop;
         bool stale;
+        const char* realm = "r";
+        const char* nonce = "n";
     } cases[] = {
+        {"Digest realm=\"a\\\"b\", nonce=\"n\"", host_rtsp::Challenge::Scheme::kDigest, host_rtsp::Qop::kNone,
+         false, "a\"b"},
+        {"Digest realm = \"r\" , nonce= \"n\",qop =auth , stale=true ,", host_rtsp::Challenge::Scheme::kDigest,
+         host_rtsp::Qop::kAuth, true},
+        {"Digest realm=\"r, with a comma\", nonce=n2, algorithm=MD5-sess", host_rtsp::Challenge::Scheme::kDigest,
+         host_rtsp::Qop::kNone, false, "r, with a comma", "n2"},
         {"Digest realm=\"r\", nonce=\"n\", qop=\"auth,auth-int\"", host_rtsp::Challenge::Scheme::kDigest,
          host_rtsp::Qop::kAuth, false},
         {"Digest realm=\"r\", nonce=\"n\", qop=\"auth-int\"", host_rtsp::Challenge::Scheme::kDigest,
@@ -179,6 +261,10 @@ TEST(Digest, ChallengesPickWhatCanBeAnswered) {
         EXPECT_EQ(got.scheme, c.scheme) << c.challenge;
         EXPECT_EQ(got.qop, c.qop) << c.challenge;
         EXPECT_EQ(got.stale, c.stale) << c.challenge;
+        if (c.scheme == host_rtsp::Challenge::Scheme::kDigest) {
+            EXPECT_EQ(got.realm, c.realm) << c.challenge;
+            EXPECT_EQ(got.nonce, c.nonce) << c.challenge;
+        }
     }
 }
 

@@ -150,6 +150,78 @@ void keep_alives_in_time(const ScriptedCamera& camera) {
     }
 }
 
+// What the client answered to the camera's own requests, byte for byte.
+void answers_to_the_cameras_requests(const ScriptedCamera& camera) {
+    std::vector<std::string> answers;
+    for (const SeenRequest& r : camera.requests())
+        if (r.text.rfind("RTSP/", 0) == 0) answers.push_back(r.text);
+    EXPECT_EQ(answers, (std::vector<std::string>{"RTSP/1.0 501 Not Implemented\r\nCSeq: 1\r\n\r\n",
+                                                 "RTSP/1.0 200 OK\r\nCSeq: 2\r\n\r\n",
+                                                 "RTSP/1.0 200 OK\r\nCSeq: 3\r\n\r\n"}));
+}
+
+void reports_on_channel_255(const ScriptedCamera& camera) {
+    auto frames = camera.client_frames();
+    ASSERT_FALSE(frames.empty());
+    for (const auto& f : frames) EXPECT_EQ(f.first, 255) << "RTCP on the camera's channel";
+}
+
+// A sender report: SSRC, NTP 0x11223344.55667788, RTP time, counts.
+std::string sender_report() {
+    return std::string("\x80\xC8\x00\x06", 4) + std::string("\x5C\xA7\x7E\x00", 4) +
+           std::string("\x11\x22\x33\x44\x55\x66\x77\x88", 8) + std::string(12, '\0');
+}
+
+// The middle 32 bits of its NTP time come back as LSR (RFC 3550 section 6.4.1).
+void report_names_the_sender_report(const ScriptedCamera& camera) {
+    auto frames = camera.client_frames();
+    ASSERT_GE(frames.size(), 2u);
+    const std::string& last = frames.back().second;
+    ASSERT_GE(last.size(), 32u);
+    EXPECT_EQ(be32(last, 24), 0x33445566u) << "LSR";
+    EXPECT_GT(be32(last, 28), 0u) << "DLSR";
+}
+
+void keep_alives_go_on(const ScriptedCamera& camera) {
+    long long play = 0;
+    EXPECT_GE(after_play(camera.requests(), "GET_PARAMETER", &play).size(), 2u);
+}
+
+// The stale answer's nonce is taken although half of another reply came behind it.
+void nonce_of_the_stale_keep_alive_answer(const ScriptedCamera& camera) {
+    EXPECT_EQ(camera.refused_logins(), 0);
+    std::vector<std::string> nonces;
+    bool playing = false;
+    for (const SeenRequest& r : camera.requests()) {
+        playing = playing || is(r, "PLAY");
+        if (playing && is(r, "GET_PARAMETER")) nonces.push_back(sstest::auth_param(authorization(r), "nonce"));
+    }
+    ASSERT_GE(nonces.size(), 2u);
+    EXPECT_EQ(nonces[0], "n1");
+    EXPECT_EQ(nonces.back(), "n2");
+}
+
+// The realm goes back as the quoted-string it came as.
+void realm_with_a_quote(const ScriptedCamera& camera) {
+    digest_answers(camera, "auth");
+    for (const SeenRequest& r : camera.requests()) {
+        std::string a = authorization(r);
+        if (!a.empty()) {
+            EXPECT_NE(a.find("realm=\"a\\\"b\""), std::string::npos) << a;
+        }
+    }
+}
+
+void md5_sess(const ScriptedCamera& camera) {
+    digest_answers(camera, "auth");
+    for (const SeenRequest& r : camera.requests()) {
+        std::string a = authorization(r);
+        if (!a.empty()) {
+            EXPECT_EQ(sstest::auth_param(a, "algorithm"), "MD5-sess") << a;
+        }
+    }
+}
+
 // Reports go on through the stall, so the camera hears its receiver.
 void reports_through_the_stall(const ScriptedCamera& camera) { EXPECT_GE(camera.client_frames().size(), 2u); }
 
@@ -209,6 +281,72 @@ const HabitCase kHabits[] = {
      }),
      // As the driver asks: every 30 s, which the camera's time-out shortens.
      false, true, 30, 12500, keep_alives_in_time},
+    {"crlf_after_play_and_between_frames", script([](sstest::Script& s) {
+         s.after_play = "\r\n";
+         s.between_frames = "\r\n\r\n\n";
+         s.between_after = 3;
+         s.media_after_play = 10;
+     }),
+     false, false, 0, 1000, play_sent_once},
+    {"camera_requests_between_frames", script([](sstest::Script& s) {
+         s.between_frames =
+             "SET_PARAMETER rtsp://127.0.0.1/stream1 RTSP/1.0\r\nCSeq: 1\r\nContent-Type: text/parameters\r\n"
+             "Content-Length: 10\r\n\r\nbarparam\r\n"
+             "OPTIONS * RTSP/1.0\r\nCSeq: 2\r\n\r\n"
+             "GET_PARAMETER rtsp://127.0.0.1/stream1 RTSP/1.0\r\nCSeq: 3\r\nSession: 1234\r\n\r\n";
+         s.between_after = 3;
+         s.media_after_play = 10;
+     }),
+     false, false, 0, 1000, answers_to_the_cameras_requests},
+    {"interleaved_ids_254_255", script([](sstest::Script& s) {
+         s.transport = "RTP/AVP/TCP;unicast;interleaved=254-255";
+         s.media_after_play = 40;
+     }),
+     false, false, 0, 1500, reports_on_channel_255},
+    {"sender_report_before_the_first_rtp", script([](sstest::Script& s) {
+         s.after_play = sstest::interleaved(1, sender_report());
+         s.media_after_play = 100;
+     }),
+     false, false, 0, 2600, report_names_the_sender_report},
+    {"two_replies_back_to_back_between_frames", script([](sstest::Script& s) {
+         s.keep_alive_answer = "RTSP/1.0 454 Session Not Found\r\nCSeq: {cseq}\r\n\r\n"
+                               "RTSP/1.0 200 OK\r\nCSeq: {cseq}\r\n\r\n";
+         s.media_after_play = 100;
+     }),
+     false, true, 1, 2600, keep_alives_go_on},
+    {"stale_401_then_half_a_200_between_frames", script([](sstest::Script& s) {
+         s.challenge = "qop=\"auth\"";
+         s.keep_alive_answer = "RTSP/1.0 401 Unauthorized\r\nCSeq: {cseq}\r\nWWW-Authenticate: Digest "
+                               "realm=\"scripted\", nonce=\"n2\", qop=\"auth\", stale=true\r\n\r\n"
+                               "RTSP/1.0 200 OK\r\nCSeq: {cseq}\r\n";
+         s.keep_alive_answer_rest = "Public: OPTIONS, GET_PARAMETER\r\n\r\n";
+         s.media_after_play = 120;
+     }),
+     true, true, 1, 2800, nonce_of_the_stale_keep_alive_answer},
+    {"digest_realm_with_a_quoted_pair", script([](sstest::Script& s) {
+         s.challenge = "qop=\"auth\"";
+         s.realm = "a\"b";
+         s.media_after_play = 5;
+     }),
+     true, false, 0, 1000, realm_with_a_quote},
+    {"digest_stale_with_a_blank_before_the_comma", script([](sstest::Script& s) {
+         s.challenge = "qop=\"auth\"";
+         s.stale_after = 0;
+         s.stale_text = ", stale=true ,";
+         s.media_after_play = 5;
+     }),
+     true, false, 0, 1000, new_nonce_after_stale},
+    {"digest_folded_www_authenticate", script([](sstest::Script& s) {
+         s.challenge = "qop=\"auth\"";
+         s.fold_challenge = true;
+         s.media_after_play = 5;
+     }),
+     true, false, 0, 1000, digest_auth},
+    {"digest_md5_sess", script([](sstest::Script& s) {
+         s.challenge = "qop=\"auth\", algorithm=MD5-sess";
+         s.media_after_play = 5;
+     }),
+     true, false, 0, 1000, md5_sess},
     {"stall_of_5_s", script([](sstest::Script& s) {
          s.session = "1234;timeout=60";
          s.media_after_play = 20;
@@ -276,6 +414,18 @@ TEST(CameraHabitsRefused, InterleavedPacketizationIsRefusedBeforeSetup) {
     EXPECT_EQ(session.CreateRtspConnection(3, false), STREAM_SESSION_ERR_UNSUPPORTED);
     EXPECT_EQ(count(camera.requests(), "SETUP"), 0);
     EXPECT_EQ(count(camera.requests(), "DESCRIBE"), 1) << "not tried again";
+}
+
+// An RTCP id past 255 has no channel to go on.
+TEST(CameraHabitsRefused, InterleavedIdWithoutRoomForRtcp) {
+    sstest::Script s;
+    s.transport = "RTP/AVP/TCP;unicast;interleaved=255";
+    ScriptedCamera camera(s);
+    TRtpOverTcpStreamSession session;
+    session.init("127.0.0.1", "rtsp://127.0.0.1/stream1", "", "", RTP_PROTOCOL_UDP, true, camera.port(), 0, 7, "", "",
+                 0, "auto", false, false, false, false, "");
+    EXPECT_EQ(session.CreateRtspConnection(1, false), STREAM_SESSION_ERR_TRANSPORT);
+    EXPECT_EQ(count(camera.requests(), "PLAY"), 0);
 }
 
 TEST(CameraHabitsRefused, TransportWithoutInterleavedIds) {

@@ -20,7 +20,37 @@ using Clock = std::chrono::steady_clock;
 constexpr char kSdpHead[] =
     "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=scripted\r\nt=0 0\r\na=control:*\r\n"
     "m=video 0 RTP/AVP 96\r\na=rtpmap:96 H264/90000\r\na=control:track1\r\n";
-constexpr char kRealm[] = "scripted";
+
+// A quoted-string's inside: '"' and '\\' as quoted-pairs (RFC 2616 section 2.2).
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The request-digest as RFC 2617 section 3.2.2.1 writes it, MD5-sess
+// included, computed here apart from the client's code.
+std::string expected_response(const std::string& a, const std::string& method, const std::string& password) {
+    using host_rtsp::md5_hex;
+    std::string nonce = auth_param(a, "nonce"), cnonce = auth_param(a, "cnonce"), qop = auth_param(a, "qop");
+    std::string ha1 = md5_hex(auth_param(a, "username") + ":" + auth_param(a, "realm") + ":" + password);
+    if (strcasecmp(auth_param(a, "algorithm").c_str(), "MD5-sess") == 0)
+        ha1 = md5_hex(ha1 + ":" + nonce + ":" + cnonce);
+    std::string a2 = method + ":" + auth_param(a, "uri");
+    if (qop == "auth-int") a2 += ":" + md5_hex("");
+    std::string ha2 = md5_hex(a2);
+    if (qop.empty()) return md5_hex(ha1 + ":" + nonce + ":" + ha2);
+    return md5_hex(ha1 + ":" + nonce + ":" + auth_param(a, "nc") + ":" + cnonce + ":" + qop + ":" + ha2);
+}
 
 std::string cseq_of(const std::string& request) {
     size_t at = request.find("CSeq: ");
@@ -78,8 +108,13 @@ std::string auth_param(const std::string& header, const std::string& name) {
     for (size_t at = 0; (at = header.find(name + "=", at)) != std::string::npos; ++at) {
         if (at > 0 && header[at - 1] != ' ' && header[at - 1] != ',') continue;
         size_t v = at + name.size() + 1;
-        if (v < header.size() && header[v] == '"') return header.substr(v + 1, header.find('"', v + 1) - v - 1);
-        return header.substr(v, header.find_first_of(", ", v) - v);
+        if (v >= header.size() || header[v] != '"') return header.substr(v, header.find_first_of(", ", v) - v);
+        std::string out;
+        for (size_t i = v + 1; i < header.size() && header[i] != '"'; ++i) {
+            if (header[i] == '\\' && i + 1 < header.size()) ++i;
+            out += header[i];
+        }
+        return out;
     }
     return "";
 }
@@ -140,17 +175,7 @@ bool ScriptedCamera::authorised(const std::string& request) {
     if (script_.challenge.empty()) return true;
     std::string a = header_of(request, "Authorization");
     if (strncasecmp(a.c_str(), "Digest ", 7) != 0) return false;
-    host_rtsp::DigestInput in;
-    in.user = auth_param(a, "username");
-    in.password = kPassword;
-    in.realm = auth_param(a, "realm");
-    in.nonce = auth_param(a, "nonce");
-    in.method = request.substr(0, request.find(' '));
-    in.uri = auth_param(a, "uri");
-    in.cnonce = auth_param(a, "cnonce");
     std::string qop = auth_param(a, "qop");
-    in.qop = qop == "auth" ? host_rtsp::Qop::kAuth : qop == "auth-int" ? host_rtsp::Qop::kAuthInt : host_rtsp::Qop::kNone;
-    in.nonce_count = static_cast<unsigned>(std::strtoul(auth_param(a, "nc").c_str(), nullptr, 16));
     bool offered = qop.empty();
     std::string offers = auth_param(script_.challenge, "qop");
     for (size_t at = 0; !offered && at <= offers.size();) {
@@ -158,8 +183,9 @@ bool ScriptedCamera::authorised(const std::string& request) {
         offered = offers.substr(at, comma == std::string::npos ? std::string::npos : comma - at) == qop;
         at = comma == std::string::npos ? offers.size() + 1 : comma + 1;
     }
-    bool ok = in.user == kUser && in.realm == kRealm && in.nonce == nonce_ && offered &&
-              auth_param(a, "response") == host_rtsp::digest_response(in);
+    bool ok = auth_param(a, "username") == kUser && auth_param(a, "realm") == script_.realm &&
+              auth_param(a, "nonce") == nonce_ && offered &&
+              auth_param(a, "response") == expected_response(a, request.substr(0, request.find(' ')), kPassword);
     if (!ok) ++refused_;
     return ok;
 }
@@ -169,6 +195,7 @@ bool ScriptedCamera::handle(int fd, const std::string& request, long long at_ms)
         std::lock_guard<std::mutex> lock(mutex_);
         requests_.push_back({at_ms, request});
     }
+    if (request.rfind("RTSP/", 0) == 0) return true;  // the client answering the camera's own request
     std::string head = "RTSP/1.0 200 OK\r\nCSeq: " + cseq_of(request) + "\r\n";
     if (!script_.challenge.empty()) {
         bool ok = authorised(request);
@@ -178,12 +205,15 @@ bool ScriptedCamera::handle(int fd, const std::string& request, long long at_ms)
             ok = false;
         }
         if (!ok) {
-            std::string stale = stale_sent_ && nonce_ == "n2" && authorised_count_ > 0 ? ", stale=true" : "";
+            std::string stale = stale_sent_ && nonce_ == "n2" && authorised_count_ > 0 ? script_.stale_text : "";
             return send_all(fd, "RTSP/1.0 401 Unauthorized\r\nCSeq: " + cseq_of(request) +
-                                    "\r\nWWW-Authenticate: Digest realm=\"" + kRealm + "\", nonce=\"" + nonce_ +
-                                    "\", " + script_.challenge + stale + "\r\n\r\n");
+                                    "\r\nWWW-Authenticate: Digest realm=\"" + escaped(script_.realm) + "\"," +
+                                    (script_.fold_challenge ? "\r\n\t" : " ") + "nonce=\"" + nonce_ + "\", " +
+                                    script_.challenge + stale + "\r\n\r\n");
         }
     }
+    if (!script_.oversized_answer_to.empty() && request.rfind(script_.oversized_answer_to + " ", 0) == 0)
+        return send_all(fd, head + "X-Filler: " + std::string(3000, 'x') + "\r\n\r\n");
     if (request.rfind("DESCRIBE", 0) == 0) {
         std::string sdp = kSdpHead;
         if (!script_.fmtp.empty()) sdp += "a=fmtp:96 " + script_.fmtp + "\r\n";
@@ -204,7 +234,18 @@ bool ScriptedCamera::handle(int fd, const std::string& request, long long at_ms)
         std::string ahead;
         if (playing_)
             for (int i = 0; i < script_.media_before_keep_alive_reply; ++i) ahead += next_media();
-        return send_all(fd, ahead + head + "Public: " + script_.public_methods + "\r\n\r\n");
+        std::string answer = head + "Public: " + script_.public_methods + "\r\n\r\n";
+        if (playing_ && !script_.keep_alive_answer.empty() && !keep_alive_answered_) {
+            keep_alive_answered_ = true;
+            answer = replaced(script_.keep_alive_answer, "{cseq}", cseq_of(request));
+            answer_rest_ = script_.keep_alive_answer_rest;
+            if (std::string n = auth_param(answer, "nonce"); !n.empty()) nonce_ = n;
+        }
+        if (playing_ && script_.keep_alive_answer_delay_ms > 0) {
+            delayed_.emplace_back(at_ms + script_.keep_alive_answer_delay_ms, ahead + answer);
+            return true;
+        }
+        return send_all(fd, ahead + answer);
     }
     return send_all(fd, head + "\r\n");
 }
@@ -230,11 +271,22 @@ void ScriptedCamera::serve() {
             if (media_sent_ == script_.stall_before)
                 next_media_at = Clock::now() + std::chrono::milliseconds(script_.stall_ms);
             if (Clock::now() >= next_media_at) {
-                if (!send_all(fd, next_media())) break;
+                std::string frame = answer_rest_ + next_media();
+                answer_rest_.clear();
+                if (media_sent_ == script_.between_after) frame += script_.between_frames;
+                if (!send_all(fd, frame)) break;
                 ++after_play_sent;
                 next_media_at = Clock::now() + std::chrono::milliseconds(script_.media_interval_ms);
             }
             if (media_sent_ == script_.stall_before) script_.stall_before = -1;
+        }
+        for (size_t i = 0; i < delayed_.size();) {
+            if (delayed_[i].first > elapsed_ms()) {
+                ++i;
+                continue;
+            }
+            if (!send_all(fd, delayed_[i].second)) done = true;
+            delayed_.erase(delayed_.begin() + static_cast<long>(i));
         }
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 5) <= 0) continue;

@@ -31,6 +31,17 @@ struct Script {
     int media_before_keep_alive_reply = 0;  // frames between a keep-alive request and its answer
     std::string challenge;               // Digest parameters of the 401 ("" asks no login)
     int stale_after = -1;                // authorised requests before one "stale=true" with a new nonce
+    std::string stale_text = ", stale=true";  // how that 401 says it
+    std::string realm = "scripted";      // unescaped; sent as a quoted-string
+    bool fold_challenge = false;         // WWW-Authenticate on two lines (RFC 2616 section 2.2 LWS)
+    std::string between_frames;          // bytes right behind media frame number between_after (from 1)
+    int between_after = -1;
+    // The answer to the first keep-alive after PLAY, "{cseq}" standing for
+    // its CSeq; its rest goes out a media interval later, ahead of the next
+    // frame. A nonce in it becomes the camera's.
+    std::string keep_alive_answer, keep_alive_answer_rest;
+    int keep_alive_answer_delay_ms = 0;  // keep-alives after PLAY answered this late
+    std::string oversized_answer_to;     // method whose answer has a header line over the client's limits
     int lifetime_ms = 10000;
 };
 
@@ -76,6 +87,9 @@ private:
     int listen_fd_ = -1;
     int port_ = 0;
     std::string nonce_ = "n1";
+    bool keep_alive_answered_ = false;
+    std::string answer_rest_;
+    std::vector<std::pair<long long, std::string>> delayed_;  // due time since start, bytes
     int authorised_count_ = 0;
     bool stale_sent_ = false;
     bool playing_ = false;
@@ -94,7 +108,8 @@ std::string interleaved(uint8_t channel, const std::string& data);
 // An RTP packet (version 2, payload type 96) around payload.
 std::string rtp_packet(uint16_t seq, uint32_t timestamp, bool marker, const std::string& payload,
                        uint32_t ssrc = 0);
-// A header parameter of an Authorization or WWW-Authenticate value (quoted or not), "" absent.
+// A header parameter of an Authorization or WWW-Authenticate value (quoted or
+// not, quoted-pairs undone), "" absent.
 std::string auth_param(const std::string& header, const std::string& name);
 
 }  // namespace sstest
