@@ -1,4 +1,4 @@
-#include "pelco/framegroup/camera_model.h"
+#include "pelco/camera_model.h"
 
 #include "host/media_helpers.h"
 

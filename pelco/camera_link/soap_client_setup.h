@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "pelco/source/camera_address.h"
+#include "pelco/camera_link/camera_address.h"
 #include "pelco/source/pelco_media_source.h"
 #include "stdsoap2.h"
 

@@ -10,7 +10,7 @@
 #include "host/shared_memory.h"
 #include "host/shared_object.h"
 #include "host/typical_jpeg_frame_group_builder.h"
-#include "pelco/framegroup/camera_model.h"
+#include "pelco/camera_model.h"
 #include "pelco/framegroup/frame_rate_by_model.h"
 #include "pelco/framegroup/pelco_frame_group_builders.h"
 #include "host/media_frame_header.h"

@@ -4,8 +4,8 @@
 #include "camera_soap/camera_client.h"
 #include "host/msbinf.h"
 #include "host/xmltree.h"
-#include "pelco/control/current_configuration_query.h"
-#include "pelco/control/soap_client_setup.h"
+#include "pelco/camera_link/current_configuration_query.h"
+#include "pelco/camera_link/soap_client_setup.h"
 #include "pelco/result_codes.h"
 #include "pelco/source/pelco_media_source.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/packed_frame_writer.h"
+#include "host_runtime/packed_frame_writer.h"
 #include "host/shared_memory.h"
 #include "pelco/result_codes.h"
 #include "tests/framegroup/packet_factory.h"
