@@ -2,16 +2,12 @@
 
 #include "host/media_helpers.h"
 
-namespace framegroup {
-
 namespace {
 
-constexpr int kVendor = 41;
-
 struct ModelIds {
-    unsigned long long ids[kModelCount];
+    unsigned long long ids[PELCO_MODEL_COUNT];
     ModelIds() {
-        for (int m = 0; m < kModelCount; ++m) ids[m] = make_long_long(kVendor, m);
+        for (int m = 0; m < PELCO_MODEL_COUNT; ++m) ids[m] = make_long_long(PELCO_VENDOR, m);
     }
 };
 
@@ -20,10 +16,8 @@ const ModelIds models;
 
 }  // namespace
 
-int model_index(unsigned long long umsid) {
-    for (int m = 0; m < kModelCount; ++m)
+int pelco_model_index(unsigned long long umsid) {
+    for (int m = 0; m < PELCO_MODEL_COUNT; ++m)
         if (models.ids[m] == umsid) return m;
     return -1;
 }
-
-}  // namespace framegroup

@@ -1,15 +1,14 @@
-// The camera model of a model identifier, for the frame-group rules that
-// differ by model.
+// The cameras this driver serves: the vendor number the host knows them by,
+// their seven models, and which path each model streams through.
 #pragma once
 
-namespace framegroup {
+constexpr int PELCO_VENDOR = 41;
+constexpr int PELCO_MODEL_COUNT = 7;
 
-constexpr int kModelCount = 7;
+// The model index 0 to 6 of a model identifier, or -1 for an identifier of
+// no model of this driver.
+int pelco_model_index(unsigned long long umsid);
 
-// The model index 0 to 6, or -1 for an identifier of no model of this driver.
-int model_index(unsigned long long umsid);
-
-// Models 2 to 6 deliver through the host stream session.
+// Models 2 to 6 deliver through the host's stream session; the others
+// through the driver's own RTP connection.
 inline bool streams_through_host_session(int model) { return model >= 2 && model <= 6; }
-
-}  // namespace framegroup
