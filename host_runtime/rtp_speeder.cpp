@@ -26,7 +26,10 @@
 
 namespace {
 
-// Channels a recorder runs, with room to spare.
+// Queues made at most. The speeder keys its queues by whatever channel id it
+// is given (tests use ids such as 9903) and keeps each for the life of the
+// process, so this bounds their memory (a MiB each) rather than naming the
+// recorder's channels (HOST_CHANNEL_COUNT), which it leaves room beyond.
 constexpr size_t kMaxChannels = 512;
 constexpr int kEpollBatch = 64;
 // Quiet sessions are still polled this often so their receiver reports go out.

@@ -35,14 +35,14 @@ int command_load(CommandContext& c) {
     std::string error;
     long model = 0, channels = 0, seconds = 0, first = 0;
     if (!c.args.has("config")) return fail("missing --config", EXIT_USAGE);
-    if (!c.args.number("model", 0, MODEL_COUNT - 1, model, error) ||
-        !c.args.number("channels", 1, CHANNEL_COUNT, channels, error) ||
+    if (!c.args.number("model", 0, PELCO_MODEL_COUNT - 1, model, error) ||
+        !c.args.number("channels", 1, HOST_CHANNEL_COUNT, channels, error) ||
         !c.args.number("seconds", 1, kMaxSeconds, seconds, error) ||
-        !c.args.number("channel", 0, CHANNEL_COUNT - 1, 0, first, error))
+        !c.args.number("channel", 0, HOST_CHANNEL_COUNT - 1, 0, first, error))
         return fail(error, EXIT_USAGE);
-    if (first + channels > CHANNEL_COUNT)
+    if (first + channels > HOST_CHANNEL_COUNT)
         return fail("channels " + std::to_string(first) + " to " + std::to_string(first + channels - 1) +
-                        " pass the last channel " + std::to_string(CHANNEL_COUNT - 1),
+                        " pass the last channel " + std::to_string(HOST_CHANNEL_COUNT - 1),
                     EXIT_USAGE);
 
     const ProcessUsage idle = process_usage();
