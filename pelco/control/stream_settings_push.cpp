@@ -197,7 +197,7 @@ int TPelcoMediaSource::set_video_config() {
 
     StreamConfiguration client;
     char endpoint[PELCO_ENDPOINT_SIZE] = {0};
-    prepare_soap_client(client, endpoint, "http://%s:%d/control/StreamConfiguration-1", *this);
+    prepare_soap_client(client, endpoint, PELCO_ENDPOINT_STREAM_CONFIGURATION, *this);
 
     _ns1__SaveAllSettings save;
     save.soap_default(nullptr);
