@@ -14,6 +14,7 @@
 
 #include "host_runtime/packed_frame_writer.h"
 #include "host/shared_memory.h"
+#include "host_runtime/stand_in_shared_memory.h"
 #include "pelco/result_codes.h"
 #include "tests/framegroup/packet_factory.h"
 #include "tests/support/camsim_process.h"
