@@ -2,9 +2,9 @@
 // serves every channel: the registry lock is held while it works on a
 // session, which is what lets unregister promise that the thread is done
 // with the session when it returns.
+#include "host/rtp_speeder.h"
 #include "host_runtime/stand_in_rtp_speeder.h"
 #include "host_runtime/wire_sequence_gaps.h"
-#include "host/rtp_speeder.h"
 
 #include <sys/epoll.h>
 #include <sys/eventfd.h>

@@ -6,8 +6,8 @@
 
 #include "camera_soap/camera_client.h"
 #include "host/log.h"
-#include "pelco/control/preset_record.h"
 #include "pelco/camera_link/soap_client_setup.h"
+#include "pelco/control/preset_record.h"
 #include "pelco/result_codes.h"
 #include "pelco/source/pelco_media_source.h"
 
