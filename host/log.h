@@ -1,18 +1,8 @@
-// The host's logger. Each call is one line, formatted like printf. Lines go to
-// stderr, or to the file named by MSB_LOG_FILE / log_set_file; log_Debug lines
-// are kept only at LOG_LEVEL_DEBUG (the default; MSB_LOG_LEVEL overrides).
+// The host's logger. Each call is one line, formatted like printf. Where the
+// lines go and which are kept is the host's business (host_runtime/stand_in_log.h).
 #pragma once
 
 #include "host/host_api.h"
 
-enum { LOG_LEVEL_CONSOLE = 0, LOG_LEVEL_DEBUG = 1 };
-
 HOST_API void log_Debug(const char* format, ...) __attribute__((format(printf, 1, 2)));
 HOST_API void log_Console(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// Host controls (the runner and the tests).
-HOST_API void log_set_level(int level);
-HOST_API int log_set_file(const char* path);  // null: back to stderr; 0 on success
-// Every line (without its line feed) is also handed to sink, if set.
-typedef void (*log_sink_fn)(int level, const char* line, void* context);
-HOST_API void log_set_sink(log_sink_fn sink, void* context);

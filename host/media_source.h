@@ -248,8 +248,3 @@ public:
 
     std::string channel_name;
 };
-
-// Host control (the runner and the tests): whether this host offers user
-// streaming mode, as TMediaSource::__UserStreamingModeSupported answers it.
-// Off unless switched on.
-HOST_API void host_set_user_streaming_mode_supported(bool supported);

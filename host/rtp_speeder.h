@@ -26,10 +26,6 @@ constexpr int RTP_SPEEDER_SSRC_SWITCH_MS = 1000;
 // Prepares the channel's queue and starts the receive thread if needed.
 // 0: ready; -1: no queue could be made (too many channels).
 HOST_API int rtp_speeder_init(int nvr_channel_id);
-// A non-zero answer makes every later rtp_speeder_init fail with it and do
-// nothing, as a receiver that has run out of channels; 0 restores it. For
-// tests of what a driver does when the receiver refuses.
-HOST_API void rtp_speeder_set_init_answer(int answer);
 // Receives the session's packets for the channel from now on; the channel's
 // queue is emptied first. 0, or -1 (channel not initialised, null or
 // uncreated session, socket not watchable).
@@ -43,20 +39,6 @@ HOST_API int rtp_speeder_unregister(int nvr_channel_id, jrtplib::RTPSession* ses
 // seq receives the packet's RTP sequence number.
 HOST_API int rtp_speeder_get_data(int nvr_channel_id, unsigned char* buf, int len, unsigned int& seq,
                                   int flags);
-
-// Readiness notification for reader threads that would otherwise spin on
-// rtp_speeder_get_data: waits until the channel has a queued payload or
-// timeout_ms passes. 1: data is queued; 0: time-out; -1: unknown channel.
-HOST_API int rtp_speeder_wait(int nvr_channel_id, int timeout_ms);
-
-// Counters of a channel since its rtp_speeder_init, for tests and the runner.
-struct rtp_speeder_stats_st {
-    unsigned long long queued;         // payloads queued
-    unsigned long long overflowed;     // dropped because the queue was full
-    unsigned long long oversized;      // dropped for being longer than RTP_SPEEDER_MAX_PAYLOAD
-    unsigned long long foreign_ssrc;   // dropped as another sender's
-};
-HOST_API int rtp_speeder_get_stats(int nvr_channel_id, rtp_speeder_stats_st* out);
 
 // The host's RTSP speeder set-up for the stream session of a channel.
 HOST_API int rtsp_speeder_init(int nvr_channel_id);

@@ -12,13 +12,6 @@ constexpr int SMD_SIZE_OFFSET = 8;  // signed 32-bit: bytes that follow the pref
 // would need more is refused rather than grown without bound.
 constexpr int SMD_MAX_BLOCK_BYTES = 4 << 20;
 
-// A block with room for at least bytes (prefix included; 1 to SMD_MAX_BLOCK_BYTES).
-// The caller holds its one reference until smd_release. Answers -1 when bytes
-// is out of range or the pool is exhausted.
-HOST_API long long smd_alloc(int bytes);
-// Drops the reference that smd_alloc gave.
-HOST_API void smd_release(long long handle);
-
 // Maps the block and takes a reference on it: its address, or null when the
 // handle names no live block (negative, stale or unknown). Valid while the
 // caller holds a reference of its own.
@@ -38,10 +31,3 @@ inline int smd_mapped_length(const void* block) {
     __builtin_memcpy(&length, static_cast<const unsigned char*>(block) + SMD_LENGTH_RECORD_OFFSET, sizeof length);
     return length;
 }
-
-// Pool figures for tests and benchmarks.
-struct smd_stats_st {
-    long long blocks_in_use;   // blocks with at least one reference
-    long long blocks_created;  // blocks ever taken from the system allocator
-};
-HOST_API smd_stats_st smd_stats();

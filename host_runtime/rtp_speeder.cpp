@@ -2,8 +2,9 @@
 // serves every channel: the registry lock is held while it works on a
 // session, which is what lets unregister promise that the thread is done
 // with the session when it returns.
-#include "host_runtime/wire_sequence_gaps.h"
 #include "host/rtp_speeder.h"
+#include "host_runtime/stand_in_rtp_speeder.h"
+#include "host_runtime/wire_sequence_gaps.h"
 
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
@@ -26,7 +27,10 @@
 
 namespace {
 
-// Channels a recorder runs, with room to spare.
+// Queues made at most. The speeder keys its queues by whatever channel id it
+// is given (tests use ids such as 9903) and keeps each for the life of the
+// process, so this bounds their memory (a MiB each) rather than naming the
+// recorder's channels (HOST_CHANNEL_COUNT), which it leaves room beyond.
 constexpr size_t kMaxChannels = 512;
 constexpr int kEpollBatch = 64;
 // Quiet sessions are still polled this often so their receiver reports go out.

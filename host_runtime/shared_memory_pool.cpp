@@ -11,6 +11,7 @@
 
 #include "host/shared_memory.h"
 #include "host_runtime/shared_memory_internal.h"
+#include "host_runtime/stand_in_shared_memory.h"
 
 namespace {
 

@@ -2,10 +2,12 @@
 
 #include <atomic>
 
+#include "host/channel_limit.h"
+
 namespace {
 
 // The host's channels; one thread at a time reports a channel's packets.
-constexpr int kChannels = 192;
+constexpr int kChannels = HOST_CHANNEL_COUNT;
 // A step this far forward or more is a packet behind the newest one.
 constexpr int kLateStep = 0x8000;
 

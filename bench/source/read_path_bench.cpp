@@ -24,6 +24,8 @@
 #include "bench/support/loopback_session.h"
 #include "host/log.h"
 #include "host/rtp_speeder.h"
+#include "host_runtime/stand_in_log.h"
+#include "host_runtime/stand_in_rtp_speeder.h"
 #include "media/h264_nal.h"
 #include "media/mpeg4_start_codes.h"
 #include "pelco/pelco.h"

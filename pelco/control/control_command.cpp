@@ -1,8 +1,9 @@
-// The host's control command entry ("msb_control" tree) and the host PTZ
-// command numbers it carries.
+// The host's control command entry ("msb_control" tree): the query, the
+// storage estimate and the PTZ commands (numbers in host/control_commands.h).
 #include <cstdlib>
 #include <cstring>
 
+#include "host/control_commands.h"
 #include "host/log.h"
 #include "host/xmltree.h"
 #include "pelco/control/preset_record.h"
@@ -11,17 +12,6 @@
 
 namespace {
 
-enum ControlCommand { kCommandQuery = 2, kCommandStorage = 3, kCommandPtz = 11 };
-enum PtzCommand {
-    kPtzFocusFar = 10,
-    kPtzFocusNear = 11,
-    kPtzGotoPreset = 12,
-    VS_PTZ_GET_PSET_TAB = 15,
-    kPtzStart = 23,
-    kPtzStop = 24,
-};
-enum PtzActionNumber { kActionZoomIn = 8, kActionZoomOut = 9, kActionFocusFar = 10, kActionFocusNear = 11, VS_PTZ_HOME = 13 };
-
 constexpr int kQueryAnswer = 64;
 constexpr int kDefaultFrameRate = 15;
 constexpr size_t kArgSize = 256;
@@ -29,11 +19,11 @@ constexpr size_t kAnswerSize = PELCO_PRESET_TABLE_SIZE;
 
 int get(void** tree, const char* key, int def) { return xmltree_get_int(tree, def, "msb_control", key, nullptr); }
 
-// Pan and tilt directions of start actions 0 to 7: up, down, left, right.
+// Pan and tilt directions (up, down, left, right) of the start actions 0 to 7.
 struct Direction {
     bool up, down, left, right;
 };
-constexpr Direction kDirections[8] = {
+constexpr Direction kDirections[PTZ_PAN_TILT_ACTIONS] = {
     {true, false, false, false}, {false, true, false, false}, {false, false, true, false},
     {false, false, false, true}, {true, false, true, false},  {true, false, false, true},
     {false, true, true, false},  {false, true, false, true},
@@ -46,17 +36,17 @@ int argument_number(const char* arg) { return static_cast<int>(std::strtol(arg, 
 }  // namespace
 
 static void start_action(TPelcoMediaSource& src, int n) {
-    if (n >= 0 && n < 8) {
+    if (n >= 0 && n < PTZ_PAN_TILT_ACTIONS) {
         const Direction& d = kDirections[n];
         src.PanTiltAction(d.up, d.down, d.left, d.right);
         return;
     }
     switch (n) {
-    case kActionZoomIn: src.ZoomAction(2); break;
-    case kActionZoomOut: src.ZoomAction(1); break;
-    case kActionFocusFar: src.FocusAction(1); break;
-    case kActionFocusNear: src.FocusAction(2); break;
-    case VS_PTZ_HOME: log_Debug("VS_PTZ_HOME"); break;
+    case PTZ_ACTION_ZOOM_IN: src.ZoomAction(2); break;
+    case PTZ_ACTION_ZOOM_OUT: src.ZoomAction(1); break;
+    case PTZ_ACTION_FOCUS_FAR: src.FocusAction(1); break;
+    case PTZ_ACTION_FOCUS_NEAR: src.FocusAction(2); break;
+    case PTZ_ACTION_HOME: log_Debug("VS_PTZ_HOME"); break;
     default: break;  // 12 and every other number: nothing
     }
 }
@@ -65,18 +55,18 @@ int TPelcoMediaSource::send_ptz_cmd(int command, char* arg, char* answer) {
     log_Debug("pelco(%d): send_ptz_cmd() ptz_command_id=%d, ptz_arg=[%s]", nvr_channel_id, command, arg);
     const int n = argument_number(arg);
     switch (command) {
-    case kPtzStart:
+    case VS_PTZ_START:
         log_Debug("pelco(%d): send_ptz_cmd() cmd=%d", nvr_channel_id, n);
         start_action(*this, n);
         break;
-    case kPtzStop:
+    case VS_PTZ_STOP:
         if (arg[0] == '\0') break;
-        if (n == kActionZoomIn || n == kActionZoomOut) StopZoomAction();
+        if (n == PTZ_ACTION_ZOOM_IN || n == PTZ_ACTION_ZOOM_OUT) StopZoomAction();
         else StopPanTilt();  // also the stop of a focus action or of home
         break;
-    case kPtzFocusFar: FocusAction(1); break;
-    case kPtzFocusNear: FocusAction(2); break;
-    case kPtzGotoPreset:
+    case VS_PTZ_FOCUS_FAR: FocusAction(1); break;
+    case VS_PTZ_FOCUS_NEAR: FocusAction(2); break;
+    case VS_PTZ_GOTO_PSET:
         // Position n recalls PRESET<n+1> directly: the record's ids are n once
         // queried, and before a query they would send every position to PRESET1.
         if (!has_preset_record(nvr_channel_id)) {
@@ -100,9 +90,9 @@ int TPelcoMediaSource::send_ptz_cmd(int command, char* arg, char* answer) {
 
 int TPelcoMediaSource::Control(void** tree) {
     const int command = get(tree, "command", 0);
-    if (command == kCommandQuery) {
+    if (command == MSB_CONTROL_QUERY) {
         if (get(tree, "type", 0) == 0) xmltree_set_int(tree, kQueryAnswer, "msb_control", "result", nullptr);
-    } else if (command == kCommandStorage) {
+    } else if (command == MSB_CONTROL_STORAGE) {
         int resolution = get(tree, "resolution", 2);
         int fps = get(tree, "framerate", 3);
         int quality = get(tree, "quality", 2);
@@ -110,7 +100,7 @@ int TPelcoMediaSource::Control(void** tree) {
         if (fps == 0) fps = kDefaultFrameRate;
         int size = EstimatedVideoFrameSize(umsid, resolution, quality);
         xmltree_set_int(tree, storage_estimate(fps, size, audio), "msb_control", "result", nullptr);
-    } else if (command == kCommandPtz) {
+    } else if (command == MSB_CONTROL_PTZ) {
         char arg[kArgSize];
         char answer[kAnswerSize];
         std::memset(arg, 0, sizeof arg);

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-constexpr int PELCO_MAX_CHANNELS = 192;
+#include "host/channel_limit.h"
+
+constexpr int PELCO_MAX_CHANNELS = HOST_CHANNEL_COUNT;
 
 extern int32_t sg_s32FrameRate[PELCO_MAX_CHANNELS];
 

@@ -6,8 +6,8 @@
 
 #include "camera_soap/camera_client.h"
 #include "host/log.h"
+#include "pelco/camera_link/soap_client_setup.h"
 #include "pelco/control/preset_record.h"
-#include "pelco/control/soap_client_setup.h"
 #include "pelco/result_codes.h"
 #include "pelco/source/pelco_media_source.h"
 
@@ -39,7 +39,7 @@ int TPelcoMediaSource::get_pelco_preset_info(char* answer) {
     }
     ScriptControl client;
     char endpoint[PELCO_ENDPOINT_SIZE];
-    prepare_soap_client(client, endpoint, "http://%s:%d/control/ScriptControl-1", *this);
+    prepare_soap_client(client, endpoint, PELCO_ENDPOINT_SCRIPT_CONTROL, *this);
     ns8__ScriptQuery query;
     query.soap_default(nullptr);
     _ns8__QueryScripts request;

@@ -7,7 +7,7 @@
 
 #include "camera_soap/camera_client.h"
 #include "host/log.h"
-#include "pelco/control/soap_client_setup.h"
+#include "pelco/camera_link/soap_client_setup.h"
 #include "pelco/source/pelco_media_source.h"
 
 namespace {
@@ -21,7 +21,7 @@ constexpr useconds_t kSettleMicros = 300000;
 int send_velocity(const TPelcoMediaSource& src, int x, int y) {
     PositioningControl client;
     char endpoint[PELCO_ENDPOINT_SIZE];
-    if (!prepare_soap_client(client, endpoint, "http://%s:%d/control/PositioningControl-1", src))
+    if (!prepare_soap_client(client, endpoint, PELCO_ENDPOINT_POSITIONING_CONTROL, src))
         return SOAP_EOM;
     ns5__Xyz rotation;
     rotation.soap_default(nullptr);
@@ -40,7 +40,7 @@ int send_velocity(const TPelcoMediaSource& src, int x, int y) {
 int send_zoom(const TPelcoMediaSource& src, int in_out) {
     LensControl client;
     char endpoint[PELCO_ENDPOINT_SIZE];
-    if (!prepare_soap_client(client, endpoint, "http://%s:%d/control/LensControl-1", src))
+    if (!prepare_soap_client(client, endpoint, PELCO_ENDPOINT_LENS_CONTROL, src))
         return SOAP_EOM;
     _ns7__Zoom request;
     request.soap_default(nullptr);
@@ -61,7 +61,7 @@ int send_focus(LensControl& client, int near_far) {
 int send_script(const TPelcoMediaSource& src, const char* name) {
     ScriptControl client;
     char endpoint[PELCO_ENDPOINT_SIZE];
-    if (!prepare_soap_client(client, endpoint, "http://%s:%d/control/ScriptControl-1", src))
+    if (!prepare_soap_client(client, endpoint, PELCO_ENDPOINT_SCRIPT_CONTROL, src))
         return SOAP_EOM;
     _ns8__ExecuteScript request;
     request.soap_default(nullptr);
@@ -101,7 +101,7 @@ int TPelcoMediaSource::StopZoomAction() {
 int TPelcoMediaSource::FocusAction(int near_far) {
     LensControl client;
     char endpoint[PELCO_ENDPOINT_SIZE];
-    prepare_soap_client(client, endpoint, "http://%s:%d/control/LensControl-1", *this);
+    prepare_soap_client(client, endpoint, PELCO_ENDPOINT_LENS_CONTROL, *this);
     if (send_focus(client, near_far) != SOAP_OK) {
         log_Debug("PELCO(%d) FocusAction: __ns7__Focus()  failure", nvr_channel_id);
         return 0;

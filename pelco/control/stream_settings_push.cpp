@@ -4,11 +4,11 @@
 
 #include "camera_soap/camera_client.h"
 #include "host/log.h"
+#include "pelco/camera_link/current_configuration_query.h"
+#include "pelco/camera_link/soap_client_setup.h"
 #include "pelco/control/bit_rate_band.h"
-#include "pelco/control/current_configuration_query.h"
 #include "pelco/control/frame_rate_gate.h"
 #include "pelco/control/settle_wait.h"
-#include "pelco/control/soap_client_setup.h"
 #include "pelco/control/video_setting_tables.h"
 #include "pelco/result_codes.h"
 #include "pelco/source/pelco_media_source.h"
@@ -197,7 +197,7 @@ int TPelcoMediaSource::set_video_config() {
 
     StreamConfiguration client;
     char endpoint[PELCO_ENDPOINT_SIZE] = {0};
-    prepare_soap_client(client, endpoint, "http://%s:%d/control/StreamConfiguration-1", *this);
+    prepare_soap_client(client, endpoint, PELCO_ENDPOINT_STREAM_CONFIGURATION, *this);
 
     _ns1__SaveAllSettings save;
     save.soap_default(nullptr);

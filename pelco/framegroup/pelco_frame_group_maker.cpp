@@ -10,7 +10,7 @@
 #include "host/shared_memory.h"
 #include "host/shared_object.h"
 #include "host/typical_jpeg_frame_group_builder.h"
-#include "pelco/framegroup/camera_model.h"
+#include "pelco/camera_model.h"
 #include "pelco/framegroup/frame_rate_by_model.h"
 #include "pelco/framegroup/pelco_frame_group_builders.h"
 #include "host/media_frame_header.h"
@@ -64,7 +64,7 @@ TPelcoMediaFrameGroupMaker::~TPelcoMediaFrameGroupMaker() {
 
 TMediaFrameGroupBuilder* TPelcoMediaFrameGroupMaker::video_builder() const {
     if (rec_file_fmt == kRecFmtJpeg) return jpeg_builder;
-    if (framegroup::streams_through_host_session(framegroup::model_index(umsid))) return rtsp_builder;
+    if (streams_through_host_session(pelco_model_index(umsid))) return rtsp_builder;
     return mpeg4_builder;
 }
 
@@ -104,7 +104,7 @@ int TPelcoMediaFrameGroupMaker::get_resolution(void*) { return 0; }
 
 int TPelcoMediaFrameGroupMaker::get_frame_rate(void* header) {
     const MediaFrameHeader h = header_copy(header);
-    return framegroup::frame_rate_for(framegroup::model_index(h.umsid), h.frame_rate, h.video_fps);
+    return framegroup::frame_rate_for(pelco_model_index(h.umsid), h.frame_rate, h.video_fps);
 }
 
 unsigned long long TPelcoMediaFrameGroupMaker::get_umsid(void* header) { return header_copy(header).umsid; }

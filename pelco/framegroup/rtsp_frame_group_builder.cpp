@@ -1,22 +1,6 @@
 #include <cstring>
 
 #include "pelco/framegroup/pelco_frame_group_builders.h"
-#include "pelco/framegroup/unit_grouping.h"
-
-TrtspMediaFrameGroupBuilder::TrtspMediaFrameGroupBuilder(TMediaFrameGroupMaker* maker, int channel)
-    : TMediaFrameGroupBuilder(maker, channel, false) {
-    TrtspMediaFrameGroupBuilder::reset();
-}
-
-TrtspMediaFrameGroupBuilder::~TrtspMediaFrameGroupBuilder() = default;
-
-int TrtspMediaFrameGroupBuilder::do_feed_data(TSharedObject* packet, TSharedObject** out, int header_bytes) {
-    return framegroup::feed_mapped(*this, packet, out, header_bytes);
-}
-
-int TrtspMediaFrameGroupBuilder::do_feed_data(TSharedObject* packet, TSharedObject** out) {
-    return framegroup::group_packet(*this, packet, out);
-}
 
 // A key packet is usable whatever was lost before it, and a repeated number
 // loses nothing. H.264 waits for the next key packet: the rest of a damaged
@@ -35,16 +19,4 @@ int TrtspMediaFrameGroupBuilder::get_size_info(int& w, int& h) {
     w = width;
     h = (width == 1920 && height == 1088) ? 1080 : height;
     return 0;
-}
-
-void TrtspMediaFrameGroupBuilder::reset() {
-    TMediaFrameGroupBuilder::reset();
-    started = false;
-    frame_header = nullptr;
-    smd_block = nullptr;
-    last_seq = 0;
-    smd_block_bytes = 0;
-    awaiting_unit_start = false;
-    width = 0;
-    height = 0;
 }

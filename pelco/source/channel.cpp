@@ -5,7 +5,7 @@
 #include "host/msbinf.h"
 #include "host/rtp_speeder.h"
 #include "pelco/result_codes.h"
-#include "pelco/source/camera_address.h"
+#include "pelco/camera_link/camera_address.h"
 #include "pelco/source/pelco_media_source.h"
 #include "rtpsession.h"
 #include "rtptimeutilities.h"

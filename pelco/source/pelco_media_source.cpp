@@ -130,17 +130,9 @@ void TPelcoMediaSource::prepare_frame_header() {
 
 bool TPelcoMediaSource::is_model(int m) const { return umsid == make_long_long(PELCO_VENDOR, m); }
 
-int TPelcoMediaSource::model_index() const {
-    for (int m = 0; m < PELCO_MODEL_COUNT; ++m)
-        if (is_model(m)) return m;
-    return -1;
-}
+int TPelcoMediaSource::model_index() const { return pelco_model_index(umsid); }
 
-bool TPelcoMediaSource::uses_stream_session() const {
-    for (int m = 2; m <= 6; ++m)
-        if (is_model(m)) return true;
-    return false;
-}
+bool TPelcoMediaSource::uses_stream_session() const { return streams_through_host_session(model_index()); }
 
 int TPelcoMediaSource::check_model(unsigned long long) { return 0; }
 

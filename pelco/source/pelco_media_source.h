@@ -12,6 +12,7 @@
 #include "host/rtp_over_tcp_stream_session.h"
 #include "host/rtsp_session.h"
 #include "host/media_frame_header.h"
+#include "pelco/camera_model.h"
 #include "pelco/source/unit_continuity.h"
 
 namespace jrtplib {
@@ -23,8 +24,6 @@ using jrtplib::RTPSession;
 class StreamConfiguration;
 class ns1__StreamIDSettingsList;
 
-constexpr int PELCO_VENDOR = 41;
-constexpr int PELCO_MODEL_COUNT = 7;
 constexpr int PELCO_RTP_BUFFER_SIZE = 2048;
 
 class TPelcoMediaSource : public TIpCameraSource {
@@ -71,7 +70,7 @@ public:
     // Model of this source: 0..6, or -1 for an identifier that is none of ours.
     int model_index() const;
     bool is_model(int m) const;
-    // Models 2 to 6 stream through the host's session, all others through our own.
+    // Whether this model streams through the host's session (pelco/camera_model.h).
     bool uses_stream_session() const;
     int check_model(unsigned long long umsid);
 

@@ -14,6 +14,7 @@
 #include "drv_main/registration.h"
 #include "host/media_helpers.h"
 #include "host/xmltree.h"
+#include "host_runtime/stand_in_log.h"
 #include "pelco/control/settle_wait.h"
 #include "pelco/pelco.h"
 #include "tests/soap/soap_camera.h"

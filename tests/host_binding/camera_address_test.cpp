@@ -10,7 +10,7 @@
 #include "host/media_helpers.h"
 #include "pelco/control/settle_wait.h"
 #include "pelco/pelco.h"
-#include "pelco/source/camera_address.h"
+#include "pelco/camera_link/camera_address.h"
 #include "tests/soap/soap_camera.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"

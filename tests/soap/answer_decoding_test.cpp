@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "camera_soap/camera_client.h"
-#include "pelco/control/soap_client_setup.h"
+#include "pelco/camera_link/soap_client_setup.h"
 #include "tests/support/camsim_process.h"
 
 namespace {

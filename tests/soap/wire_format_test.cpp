@@ -12,7 +12,7 @@
 #include "host/media_helpers.h"
 #include "host/xmltree.h"
 #include "pelco/control/settle_wait.h"
-#include "pelco/control/soap_client_setup.h"
+#include "pelco/camera_link/soap_client_setup.h"
 #include "pelco/source/pelco_media_source.h"
 #include "tests/soap/soap_camera.h"
 #include "tests/support/log_capture.h"

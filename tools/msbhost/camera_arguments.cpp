@@ -8,8 +8,8 @@ bool read_camera_arguments(const Arguments& args, bool with_channel, CameraArgum
         error = "missing --config";
         return false;
     }
-    if (!args.number("model", 0, MODEL_COUNT - 1, model, error)) return false;
-    if (with_channel && !args.number("channel", 0, CHANNEL_COUNT - 1, channel, error)) return false;
+    if (!args.number("model", 0, PELCO_MODEL_COUNT - 1, model, error)) return false;
+    if (with_channel && !args.number("channel", 0, HOST_CHANNEL_COUNT - 1, channel, error)) return false;
     if (!out.config.load(args.text("config"), error)) return false;
     out.model = static_cast<int>(model);
     out.channel = static_cast<int>(channel);

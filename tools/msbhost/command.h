@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include "host/channel_limit.h"
+#include "pelco/camera_model.h"
 #include "tools/msbhost/arguments.h"
 #include "tools/msbhost/driver_library.h"
 #include "tools/msbhost/json_line.h"
@@ -12,10 +14,6 @@
 constexpr int EXIT_OK = 0;
 constexpr int EXIT_FAILED = 1;  // the command ran and the driver or camera said no
 constexpr int EXIT_USAGE = 2;   // the command line was wrong
-
-constexpr int PELCO_VENDOR = 41;
-constexpr int MODEL_COUNT = 7;
-constexpr int CHANNEL_COUNT = 192;  // channels of one recorder
 
 struct CommandContext {
     const DriverExports& driver;

@@ -4,17 +4,12 @@
 #include <memory>
 #include <vector>
 
+#include "host/control_commands.h"
 #include "host/xmltree.h"
 #include "tools/msbhost/camera_arguments.h"
 
 namespace {
 
-// The host's control and PTZ command numbers.
-constexpr int kControlPtz = 11;
-constexpr int kPtzGotoPreset = 12;
-constexpr int kPtzPresetTable = 15;
-constexpr int kPtzStart = 23;
-constexpr int kPtzStop = 24;
 constexpr long kMaxPreset = 255;
 constexpr int kAnswerBytes = 64 * 1024;
 
@@ -24,9 +19,19 @@ struct PtzAction {
 };
 
 const PtzAction kActions[] = {
-    {"up", 0},        {"down", 1},      {"left", 2},       {"right", 3},         {"up-left", 4},
-    {"up-right", 5},  {"down-left", 6}, {"down-right", 7}, {"zoom-in", 8},       {"zoom-out", 9},
-    {"focus-far", 10}, {"focus-near", 11}, {"home", 13},
+    {"up", PTZ_ACTION_UP},
+    {"down", PTZ_ACTION_DOWN},
+    {"left", PTZ_ACTION_LEFT},
+    {"right", PTZ_ACTION_RIGHT},
+    {"up-left", PTZ_ACTION_UP_LEFT},
+    {"up-right", PTZ_ACTION_UP_RIGHT},
+    {"down-left", PTZ_ACTION_DOWN_LEFT},
+    {"down-right", PTZ_ACTION_DOWN_RIGHT},
+    {"zoom-in", PTZ_ACTION_ZOOM_IN},
+    {"zoom-out", PTZ_ACTION_ZOOM_OUT},
+    {"focus-far", PTZ_ACTION_FOCUS_FAR},
+    {"focus-near", PTZ_ACTION_FOCUS_NEAR},
+    {"home", PTZ_ACTION_HOME},
 };
 
 struct TreeDeleter {
@@ -78,14 +83,14 @@ int command_ptz(CommandContext& c) {
     const std::string action = c.args.text("action");
     const bool stop = c.args.has("stop");
     Tree command(xmltree_new());
-    set(command.get(), "command", kControlPtz);
+    set(command.get(), "command", MSB_CONTROL_PTZ);
     if (action == "preset-go") {
         long preset = 0;
         if (!c.args.number("preset", 0, kMaxPreset, preset, error)) return fail(error, EXIT_USAGE);
-        set(command.get(), "ptz_command", kPtzGotoPreset);
+        set(command.get(), "ptz_command", VS_PTZ_GOTO_PSET);
         set(command.get(), "ptz_arg", std::to_string(preset));
     } else if (const PtzAction* a = find_action(action)) {
-        set(command.get(), "ptz_command", stop ? kPtzStop : kPtzStart);
+        set(command.get(), "ptz_command", stop ? VS_PTZ_STOP : VS_PTZ_START);
         set(command.get(), "ptz_arg", std::to_string(a->number));
     } else {
         return fail("--action must be one of: " + action_names(), EXIT_USAGE);
@@ -103,8 +108,8 @@ int command_presets(CommandContext& c) {
     std::string error;
     if (!read_camera_arguments(c.args, true, camera, error)) return fail(error, EXIT_USAGE);
     Tree command(xmltree_new());
-    set(command.get(), "command", kControlPtz);
-    set(command.get(), "ptz_command", kPtzPresetTable);
+    set(command.get(), "command", MSB_CONTROL_PTZ);
+    set(command.get(), "ptz_command", VS_PTZ_GET_PSET_TAB);
     int r = c.driver.control(camera.umsid, camera.config.tree(), command.get());
     const std::string table = ptz_result(command.get());
     std::fprintf(stderr, "%s\n", table.c_str());

@@ -1,4 +1,4 @@
-#include "tools/camsim/rtsp/rtsp_connection.h"
+#include "tools/camsim/rtsp/client_connection.h"
 
 #include <openssl/evp.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "pelco/source/camera_address.h"
+#include "pelco/camera_link/camera_address.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>

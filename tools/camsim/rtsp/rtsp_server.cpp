@@ -8,9 +8,9 @@
 #include <list>
 #include <thread>
 
+#include "tools/camsim/rtsp/client_connection.h"
 #include "tools/camsim/rtsp/clip.h"
 #include "tools/camsim/rtsp/request_log.h"
-#include "tools/camsim/rtsp/rtsp_connection.h"
 #include "tools/camsim/services.h"
 
 namespace camsim {

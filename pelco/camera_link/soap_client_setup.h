@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "pelco/source/camera_address.h"
+#include "pelco/camera_link/camera_address.h"
+#include "pelco/camera_link/soap_endpoints.h"
 #include "pelco/source/pelco_media_source.h"
 #include "stdsoap2.h"
 
@@ -26,11 +27,10 @@ void disable_soap_client(Client& client) {
     client.soap = nullptr;
 }
 
-// format holds the service path, e.g. "http://%s:%d/control/LensControl-1",
-// filled with the camera's IPv4 address and HTTP port. A camera without an
-// address, with a refused address or credentials, with a name that has no
-// IPv4 address, or an endpoint that does not fit the buffer disables the
-// client. Returns false when the client has no context (then no call may be
+// format is the service's endpoint (soap_endpoints.h), filled with the
+// camera's IPv4 address and HTTP port. A camera without an address, with a
+// refused address or credentials, with a name that has no IPv4 address, or an
+// endpoint that does not fit the buffer disables the client. Returns false when the client has no context (then no call may be
 // made).
 template <class Client>
 bool prepare_soap_client(Client& client, char (&endpoint)[PELCO_ENDPOINT_SIZE], const char* format,
