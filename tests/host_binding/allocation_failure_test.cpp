@@ -173,6 +173,7 @@ TEST_F(AllocationFailure, SettingsPushOfAnOpenAnswersFailure) {
         ASSERT_TRUE(camera.camsim.running());
         Tree config(camera_config(camera.camsim.http_port(), camera.camsim.rtsp_port()));
         auto* source = new TPelcoMediaSource(make_long_long(PELCO_VENDOR, 0), config.tree);
+        source->nvr_channel_id = 0;  // one of the host's channels: the open gets past its checks
         FailureLine log;
         int r = 0;
         Outcome failed = run(k, [&] { r = drv_info.open_channel(source, 0, 1); });
