@@ -4,9 +4,11 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "host/drvcom.h"
 #include "host/evth.h"
@@ -19,7 +21,7 @@ namespace {
 
 // The test stands between the driver and the host's registry, so it can count
 // registrations and hand back a null handle when a case asks for one.
-int g_register_calls = 0;
+std::atomic<int> g_register_calls{0};  // two inits may race
 bool g_register_null = false;
 TDvrComInfo* g_registered = nullptr;
 
@@ -113,6 +115,25 @@ TEST_F(DriverBinding, ReleaseEndsTheRegistrationSoTheNextInitRegistersAgain) {
     EXPECT_EQ(driver().release(), -1);  // the registry no longer knows a handle
     EXPECT_EQ(driver().init(), 0);
     EXPECT_EQ(g_register_calls, 2);
+}
+
+// Two threads that start the driver at once register it once.
+TEST_F(DriverBinding, InitsThatRaceRegisterOnce) {
+    constexpr int kRounds = 50;
+    for (int round = 0; round < kRounds; ++round) {
+        driver().release();
+        g_register_calls = 0;
+        std::atomic<int> arrived{0};
+        auto racer = [&] {
+            ++arrived;
+            while (arrived < 2) std::this_thread::yield();  // both leave together
+            driver().init();
+        };
+        std::thread a(racer), b(racer);
+        a.join();
+        b.join();
+        EXPECT_EQ(g_register_calls.load(), 1) << "round " << round;
+    }
 }
 
 TEST_F(DriverBinding, CapabilitiesReachTheRegistryWithTheHandle) {
