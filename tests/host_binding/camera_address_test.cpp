@@ -129,7 +129,6 @@ struct RefusedCase {
     std::optional<int> rtsp_port = {};
     std::optional<int> rtp_port_base = {};
     std::optional<int> channel = {};
-    bool open_only = false;  // the port base and channel make only the channel's RTP ports
 };
 
 // Port numbers from kPastPort up stand for 65536 past the camera's own port.
@@ -161,13 +160,17 @@ const RefusedCase kRefusedCases[] = {
     {"HttpPortThatWrapsOntoTheCamera", "", "", "", kPortRefused, kPastPort},
     {"RtspPort0", "", "", "", kPortRefused, {}, 0},
     {"RtspPort65536", "", "", "", kPortRefused, {}, 65536},
-    {"PortBaseNearIntMax", "", "", "", kPortBaseRefused, {}, {}, INT_MAX, {}, true},
-    {"PortBase65536", "", "", "", kPortBaseRefused, {}, {}, 65536, {}, true},
-    {"PortBase0", "", "", "", kPortBaseRefused, {}, {}, 0, {}, true},
-    {"ChannelFarPastTheHost", "", "", "", kChannelRefused, {}, {}, {}, 100000000, true},
-    {"ChannelPastTheHost", "", "", "", kChannelRefused, {}, {}, {}, 192, true},
-    {"NegativeChannel", "", "", "", kChannelRefused, {}, {}, {}, -1, true},
-    {"LowestChannel", "", "", "", kChannelRefused, {}, {}, INT_MAX, INT_MIN, true},
+};
+
+// The port base and the channel make only the channel's RTP ports: refused by an open alone.
+const RefusedCase kRefusedOpenCases[] = {
+    {"PortBaseNearIntMax", "", "", "", kPortBaseRefused, {}, {}, INT_MAX},
+    {"PortBase65536", "", "", "", kPortBaseRefused, {}, {}, 65536},
+    {"PortBase0", "", "", "", kPortBaseRefused, {}, {}, 0},
+    {"ChannelFarPastTheHost", "", "", "", kChannelRefused, {}, {}, {}, 100000000},
+    {"ChannelPastTheHost", "", "", "", kChannelRefused, {}, {}, {}, 192},
+    {"NegativeChannel", "", "", "", kChannelRefused, {}, {}, {}, -1},
+    {"LowestChannel", "", "", "", kChannelRefused, {}, {}, INT_MAX, INT_MIN},
 };
 
 std::string with_channel(const char* line, int channel) {
@@ -204,24 +207,24 @@ protected:
     bool camera_saw_nothing() const {
         return testsupport::read_text_file(camera_.log_path).empty();
     }
+    void open_sends_nothing() {
+        ASSERT_TRUE(camera_.camsim.running());
+        TPelcoMediaSource source;
+        aim(source, 71);
+        testsupport::LogCapture log;
+        EXPECT_EQ(open_channel(static_cast<TPelcoMediaSource*>(&source), 0, 1), ERR_FAILED);
+        EXPECT_EQ(count_lines(log, with_channel(GetParam().line, logged_channel(71))), 1);
+        EXPECT_TRUE(camera_saw_nothing());
+    }
 
     testsupport::MsbRoot root_;
     soaptest::Camera camera_;
 };
 
-TEST_P(RefusedTarget, OpenSendsNothing) {
-    ASSERT_TRUE(camera_.camsim.running());
-    TPelcoMediaSource source;
-    aim(source, 71);
-    testsupport::LogCapture log;
-    EXPECT_EQ(open_channel(static_cast<TPelcoMediaSource*>(&source), 0, 1), ERR_FAILED);
-    EXPECT_EQ(count_lines(log, with_channel(GetParam().line, logged_channel(71))), 1);
-    EXPECT_TRUE(camera_saw_nothing());
-}
+TEST_P(RefusedTarget, OpenSendsNothing) { open_sends_nothing(); }
 
 TEST_P(RefusedTarget, ControlCommandSendsNothing) {
     ASSERT_TRUE(camera_.camsim.running());
-    if (GetParam().open_only) GTEST_SKIP() << "only an open makes the channel's RTP ports";
     TPelcoMediaSource source;
     aim(source, 72);
     testsupport::LogCapture log;
@@ -231,6 +234,13 @@ TEST_P(RefusedTarget, ControlCommandSendsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, RefusedTarget, ::testing::ValuesIn(kRefusedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class RefusedOpen : public RefusedTarget {};
+
+TEST_P(RefusedOpen, OpenSendsNothing) { open_sends_nothing(); }
+
+INSTANTIATE_TEST_SUITE_P(Ports, RefusedOpen, ::testing::ValuesIn(kRefusedOpenCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A name reaches the camera's SOAP services at its IPv4 address.
