@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -142,6 +144,54 @@ TEST_P(RegistryTeardown, OpenSourceEndsItsConnectionAndTheChannelOpensAgain) {
     EXPECT_GT(read_until_packet(driver, again), 0);
     EXPECT_EQ(drvcom_close_channel(driver, again, 1), 0);
     EXPECT_EQ(drvcom_destroy_media_source_base(driver, again), 0);
+    EXPECT_EQ(drvcom_unregister(driver), 0);
+}
+
+// A recorder's control thread closes and reopens the channel while its reader
+// thread reads: each close and open waits for the read in flight, and no read
+// meets a connection being ended (a use after free in the sanitizer tree).
+TEST_P(RegistryTeardown, ReadsBesideCloseAndReopen) {
+    constexpr int kReopens = 10;
+    constexpr int kReadsBetween = 3;  // reads the reader makes on each opened connection
+    const TeardownCase& c = GetParam();
+    void* driver = drvcom_register_msb_driver(&drv_info);
+    ASSERT_NE(driver, nullptr);
+    int id = create(driver);
+    ASSERT_GE(id, 0);
+    ASSERT_EQ(drvcom_open_channel(driver, id, 1), 0);
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int reads = 0;
+    bool done = false;
+    std::thread reader([&] {
+        std::vector<unsigned char> buf(kReadBufferBytes);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
+            drvcom_read_stream_data(driver, id, 1, buf.data(), static_cast<int>(buf.size()));
+            std::lock_guard<std::mutex> lock(mutex);
+            ++reads;
+            changed.notify_all();
+            if (done) return;
+        }
+    });
+    for (int round = 0; round < kReopens; ++round) {
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            const int seen = reads;
+            ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return reads >= seen + kReadsBetween; }));
+        }
+        EXPECT_EQ(drvcom_close_channel(driver, id, 1), 0);
+        EXPECT_EQ(drvcom_open_channel(driver, id, 1), 0) << "round " << round;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    reader.join();
+    if (!c.unregister) {
+        EXPECT_EQ(drvcom_destroy_media_source_base(driver, id), 0);
+    }
     EXPECT_EQ(drvcom_unregister(driver), 0);
 }
 
