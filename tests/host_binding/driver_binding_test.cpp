@@ -155,6 +155,10 @@ TEST_F(DriverBinding, InitsThatRaceRegisterOnce) {
 }
 
 TEST_F(DriverBinding, CapabilitiesReachTheRegistryWithTheHandle) {
+    // Started but not registered (an earlier release in this process refuses every export until an init).
+    g_register_null = true;
+    driver().init();
+    g_register_null = false;
     testsupport::LogCapture log;
     EXPECT_EQ(driver().capabilities(), -1);  // not registered yet
     EXPECT_TRUE(log.contains("msbdrv_get_media_source_base_capabilities __msb_driver=00000000"));
