@@ -35,7 +35,7 @@ void record_stream_kind(unsigned long long stream, bool user_streaming, char* ou
     else if (s == 0) std::snprintf(out, cap, "Audio        ");
     else if (user_streaming) std::snprintf(out, cap, "MultiStream_%d", s);
     else if (s == 1) std::snprintf(out, cap, "MainStream   ");
-    else std::snprintf(out, cap, "SubStream_%d  ", s - 1);
+    else std::snprintf(out, cap, "SubStream_%lld  ", static_cast<long long>(s) - 1);  // s may be INT_MIN
 }
 
 int record_open_closechannel_time(int channel, unsigned long long stream, int flag) {

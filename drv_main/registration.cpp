@@ -1,15 +1,18 @@
 #include "drv_main/registration.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <mutex>
 
 #include "drv_main/entry_guard.h"
 #include "drv_main/maker_entries.h"
 #include "drv_main/source_entries.h"
 #include "host/drvcom.h"
 #include "host/log.h"
+#include "pelco/camera_link/soap_client_setup.h"
 #include "pelco/pelco.h"
 
-void* __msb_driver = nullptr;
+std::atomic<void*> __msb_driver{nullptr};
 
 namespace {
 
@@ -85,30 +88,57 @@ unsigned int handle_bits(const void* handle) {
 
 }  // namespace
 
+namespace {
+
+// Init and release one at a time: two inits racing would register twice.
+std::mutex g_registration;
+
+// An export in flight is waiting on a camera at most this long.
+constexpr int kReleaseWaitSeconds =
+    std::max({PELCO_SOAP_RECV_TIMEOUT, PELCO_SOAP_SEND_TIMEOUT, PELCO_SOAP_CONNECT_TIMEOUT});
+
+}  // namespace
+
+// Not counted as an export: it opens the driver again after a release.
 int msbdrv_init() {
-    return guarded("msbdrv_init", 0, [] {
-        log_Console("msbdrv_init=%08X", handle_bits(__msb_driver));
+    return shielded("msbdrv_init", 0, [] {
+        std::lock_guard<std::mutex> lock(g_registration);
+        void* handle = __msb_driver.load();
+        log_Console("msbdrv_init=%08X", handle_bits(handle));
         TPelcoMediaSource::Initialize();
-        if (__msb_driver != nullptr) return 0;
-        __msb_driver = drvcom_register_msb_driver(&drv_info);
+        export_calls::open();
+        if (handle != nullptr) return 0;
+        handle = drvcom_register_msb_driver(&drv_info);
+        __msb_driver.store(handle);
         // The host relies on 0 whatever happened; a null handle means the next call tries again.
-        if (__msb_driver == nullptr) log_Console("msbdrv_init: driver registration failed");
+        if (handle == nullptr) log_Console("msbdrv_init: driver registration failed");
         return 0;
     });
 }
 
 int msbdrv_get_media_source_base_capabilities() {
     return guarded("msbdrv_get_media_source_base_capabilities", -1, [] {
-        log_Console("msbdrv_get_media_source_base_capabilities __msb_driver=%08X", handle_bits(__msb_driver));
-        return drvcom_get_media_source_base_capabilities(__msb_driver);
+        void* handle = __msb_driver.load();
+        log_Console("msbdrv_get_media_source_base_capabilities __msb_driver=%08X", handle_bits(handle));
+        return drvcom_get_media_source_base_capabilities(handle);
     });
 }
 
+// The host unloads the library once this has answered, so no export may still
+// be running: new ones are refused, and the ones in flight are waited for as
+// long as a camera can keep one of them. When some are still running then,
+// the driver stays registered and release answers -1.
 int msbdrv_release() {
-    return guarded("msbdrv_release", -1, [] {
-        int r = drvcom_unregister(__msb_driver);
+    return shielded("msbdrv_release", -1, [] {
+        std::lock_guard<std::mutex> lock(g_registration);
+        if (!export_calls::close_and_drain(kReleaseWaitSeconds)) {
+            log_Console("msbdrv_release: exports still running after %d s; the driver stays registered",
+                        kReleaseWaitSeconds);
+            return -1;
+        }
+        int r = drvcom_unregister(__msb_driver.load());
         // No export may pass a released handle, and a later msbdrv_init registers again.
-        __msb_driver = nullptr;
+        __msb_driver.store(nullptr);
         return r;
     });
 }

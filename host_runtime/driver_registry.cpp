@@ -3,12 +3,15 @@
 // and dispatches every drvcom_* call to the table's entry with that object.
 #include "host/drvcom.h"
 
+#include <climits>
 #include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <new>
-#include <set>
+
+#include "host/log.h"
 
 namespace {
 
@@ -16,10 +19,17 @@ namespace {
 // commands), so a destroy may meet calls on the same object. Every call holds
 // a use of the object it reaches; a destroy first makes the object unknown to
 // new calls, then waits until the calls in flight have returned.
+//
+// A recorder also stops a channel from a control thread while the channel's
+// reader thread is reading, so the calls that make, end or read a connection
+// run one at a time per source (lifecycle); queries and control stay
+// concurrent. The lock is recursive: a driver that calls back into the same
+// source from inside such a call would otherwise wait on itself.
 struct Source {
     void* object = nullptr;  // the driver's media source
     void* maker = nullptr;   // the channel's frame-group maker
     int calls = 0;           // calls in flight on this source
+    std::recursive_mutex lifecycle;
 };
 
 struct Driver {
@@ -30,10 +40,14 @@ struct Driver {
     int calls = 0;  // calls in flight through this driver
 };
 
+// Handles are numbers from a count that never goes back, not addresses: a
+// freed driver's address may be handed to the next registration, and a stale
+// handle would then reach that driver.
 struct Registry {
     std::mutex mutex;
     std::condition_variable idle;  // a use count fell
-    std::set<Driver*> drivers;
+    std::map<uintptr_t, Driver*> drivers;
+    uintptr_t next_handle = 1;
 };
 
 Registry& registry() {
@@ -43,19 +57,59 @@ Registry& registry() {
 
 constexpr int kUnknown = -1;
 
+uintptr_t handle_key(const void* handle) { return reinterpret_cast<uintptr_t>(handle); }
+
+Driver* find_driver(const void* handle) {
+    auto it = registry().drivers.find(handle_key(handle));
+    return it == registry().drivers.end() ? nullptr : it->second;
+}
+
+// The calls this thread is inside, innermost first, as a list through the
+// call objects on its stack: a destroy or unregister from inside a call on the
+// same object would wait for ever on the use that the thread itself holds.
+struct CallFrame {
+    const Driver* driver = nullptr;
+    const Source* source = nullptr;
+    CallFrame* outer = nullptr;
+};
+thread_local CallFrame* t_calls = nullptr;
+
+bool this_thread_calls_driver(const Driver* d) {
+    for (const CallFrame* f = t_calls; f; f = f->outer)
+        if (f->driver == d) return true;
+    return false;
+}
+
+bool this_thread_calls_source(const Source* s) {
+    for (const CallFrame* f = t_calls; f; f = f->outer)
+        if (f->source == s) return true;
+    return false;
+}
+
+// Entered while the call holds its use, left before it gives the use back.
+void enter(CallFrame& f, const Driver* d, const Source* s) {
+    f.driver = d;
+    f.source = s;
+    f.outer = t_calls;
+    t_calls = &f;
+}
+void leave(const CallFrame& f) { t_calls = f.outer; }
+
 // A use of a registered driver for the length of one call; empty for an
 // unknown or released handle.
 class DriverCall {
 public:
     explicit DriverCall(void* handle) {
         std::lock_guard<std::mutex> lock(registry().mutex);
-        auto* d = static_cast<Driver*>(handle);
-        if (!registry().drivers.count(d)) return;
+        Driver* d = find_driver(handle);
+        if (!d) return;
         driver_ = d;
         ++driver_->calls;
+        enter(frame_, d, nullptr);
     }
     ~DriverCall() {
         if (!driver_) return;
+        leave(frame_);
         std::lock_guard<std::mutex> lock(registry().mutex);
         --driver_->calls;
         registry().idle.notify_all();
@@ -69,6 +123,7 @@ public:
 
 private:
     Driver* driver_ = nullptr;
+    CallFrame frame_;
 };
 
 // A use of one source (or session) of a driver in use; empty when the id is unknown.
@@ -82,9 +137,11 @@ public:
         if (it == entries.end()) return;
         source_ = it->second;
         ++source_->calls;
+        enter(frame_, d.get(), source_.get());
     }
     ~SourceCall() {
         if (!source_) return;
+        leave(frame_);
         std::lock_guard<std::mutex> lock(registry().mutex);
         --source_->calls;
         registry().idle.notify_all();
@@ -97,19 +154,26 @@ public:
 
 private:
     std::shared_ptr<Source> source_;
+    CallFrame frame_;
 };
 
+enum class Retired { Done, Unknown, InOwnCall };
+
 // Takes an entry out of its table so that no new call finds it, then waits
-// for the calls in flight on it; null when the id is unknown.
-std::shared_ptr<Source> retire(Driver* d, std::map<int, std::shared_ptr<Source>> Driver::*table, int id) {
+// for the calls in flight on it. An entry that this thread is inside a call on
+// stays where it is.
+Retired retire(Driver* d, std::map<int, std::shared_ptr<Source>> Driver::*table, int id,
+               std::shared_ptr<Source>& out) {
     std::unique_lock<std::mutex> lock(registry().mutex);
     auto& entries = d->*table;
     auto it = entries.find(id);
-    if (it == entries.end()) return nullptr;
-    std::shared_ptr<Source> s = it->second;
+    if (it == entries.end()) return Retired::Unknown;
+    if (this_thread_calls_source(it->second.get())) return Retired::InOwnCall;
+    out = it->second;
     entries.erase(it);
+    std::shared_ptr<Source>& s = out;
     registry().idle.wait(lock, [&] { return s->calls == 0; });
-    return s;
+    return Retired::Done;
 }
 
 void delete_objects(TDvrComInfo& info, const Source& s) {
@@ -126,6 +190,18 @@ R with_source(void* handle, int id, R fallback, Fn fn) {
     return fn(*d->info, s->object);
 }
 
+// Like with_source, one at a time with the source's other lifecycle calls: a
+// close waits for a read in flight, and the read after it finds the channel
+// closed.
+template <typename R, typename Fn>
+R with_lifecycle(void* handle, int id, R fallback, Fn fn) {
+    DriverCall d(handle);
+    SourceCall s(d, &Driver::sources, id);
+    if (!s) return fallback;
+    std::lock_guard<std::recursive_mutex> serial(s->lifecycle);
+    return fn(*d->info, s->object);
+}
+
 // Calls fn(info, object) for a known session, else answers kUnknown.
 template <typename Fn>
 int with_session(void* handle, int id, Fn fn) {
@@ -135,22 +211,28 @@ int with_session(void* handle, int id, Fn fn) {
     return fn(*d->info, s->object);
 }
 
-// Files the driver's objects under a new id; when there is no memory for the
-// entry, they are deleted again and the answer is kUnknown.
+// Files the driver's objects under a new id. When there is no memory for the
+// entry, or the driver has used up its ids (an id is never handed out twice),
+// they are deleted again and the answer is kUnknown.
 int new_entry(Driver* d, std::map<int, std::shared_ptr<Source>> Driver::*table, void* object, void* maker) {
     try {
         auto entry = std::make_shared<Source>();
         entry->object = object;
         entry->maker = maker;
         std::lock_guard<std::mutex> lock(registry().mutex);
-        int id = d->next_id;
-        (d->*table)[id] = std::move(entry);
-        ++d->next_id;
-        return id;
+        if (d->next_id < INT_MAX) {
+            int id = d->next_id;
+            (d->*table)[id] = std::move(entry);
+            ++d->next_id;
+            return id;
+        }
     } catch (const std::bad_alloc&) {
-        delete_objects(*d->info, Source{object, maker, 0});
-        return kUnknown;
     }
+    Source lost;
+    lost.object = object;
+    lost.maker = maker;
+    delete_objects(*d->info, lost);
+    return kUnknown;
 }
 
 void* make_temporary(Driver* d, unsigned long long umsid, void** config) {
@@ -165,20 +247,28 @@ void* make_temporary(Driver* d, unsigned long long umsid, void** config) {
 
 void* drvcom_register_msb_driver(TDvrComInfo* info) {
     if (!info) return nullptr;
-    auto* d = new Driver;
+    auto d = std::make_unique<Driver>();
     d->info = info;
     std::lock_guard<std::mutex> lock(registry().mutex);
-    registry().drivers.insert(d);
-    return d;
+    uintptr_t key = registry().next_handle++;
+    registry().drivers[key] = d.release();
+    return reinterpret_cast<void*>(key);
 }
 
 // Unknown to new calls first, then waits for the driver's calls in flight, so
-// no call can meet an object that this deletes.
+// no call can meet an object that this deletes. Deleting an open source ends
+// its connection: the driver's object does that when it is deleted.
 int drvcom_unregister(void* handle) {
-    auto* d = static_cast<Driver*>(handle);
+    Driver* d = nullptr;
     {
         std::unique_lock<std::mutex> lock(registry().mutex);
-        if (!registry().drivers.erase(d)) return kUnknown;
+        d = find_driver(handle);
+        if (!d) return kUnknown;
+        if (this_thread_calls_driver(d)) {
+            log_Console("drvcom_unregister: refused from inside a call through the same driver");
+            return kUnknown;
+        }
+        registry().drivers.erase(handle_key(handle));
         registry().idle.wait(lock, [&] { return d->calls == 0; });
     }
     for (auto& [id, s] : d->sources) delete_objects(*d->info, *s);
@@ -202,16 +292,31 @@ int drvcom_create_media_source_base(void* handle, TMsbInfo* msb) {
     void* object = d->info->create_media_source(&msb->source, &msb->stream);
     if (!object) return kUnknown;
     void* maker = d->info->create_media_frame_maker(msb->source.nvr_channel_id);
+    if (!maker) {
+        // A source without its maker would take every packet and record nothing.
+        log_Console("drvcom_create_media_source_base: channel %d has no frame maker; source not made",
+                    msb->source.nvr_channel_id);
+        d->info->delete_media_source(object);
+        return kUnknown;
+    }
     return new_entry(d.get(), &Driver::sources, object, maker);
 }
 
-int drvcom_destroy_media_source_base(void* handle, int id) {
+// Answers kUnknown for an entry that is unknown or that this thread is inside a call on.
+int retire_and_delete(void* handle, std::map<int, std::shared_ptr<Source>> Driver::*table, int id,
+                      const char* name) {
     DriverCall d(handle);
     if (!d) return kUnknown;
-    std::shared_ptr<Source> s = retire(d.get(), &Driver::sources, id);
-    if (!s) return kUnknown;
+    std::shared_ptr<Source> s;
+    Retired r = retire(d.get(), table, id, s);
+    if (r == Retired::InOwnCall) log_Console("%s: refused for %d from inside a call on it", name, id);
+    if (r != Retired::Done) return kUnknown;
     delete_objects(*d->info, *s);
     return 0;
+}
+
+int drvcom_destroy_media_source_base(void* handle, int id) {
+    return retire_and_delete(handle, &Driver::sources, id, "drvcom_destroy_media_source_base");
 }
 
 int drvcom_get_stream_capabilities(void* h, int id, unsigned int* caps) {
@@ -248,20 +353,20 @@ int drvcom_get_dev_info(void* h, int id, TMediaSourceDeviceInfo* info) {
 }
 
 int drvcom_reconfig(void* h, int id, void** config, unsigned long long umsid) {
-    return with_source(h, id, kUnknown, [&](TDvrComInfo& t, void* o) { return t.reconfig(o, config, umsid); });
+    return with_lifecycle(h, id, kUnknown, [&](TDvrComInfo& t, void* o) { return t.reconfig(o, config, umsid); });
 }
 
 int drvcom_reconfig_channel(void* h, int id, int stream) {
-    return with_source(h, id, kUnknown, [&](TDvrComInfo& t, void* o) { return t.reconfig_channel(o, 0, stream); });
+    return with_lifecycle(h, id, kUnknown, [&](TDvrComInfo& t, void* o) { return t.reconfig_channel(o, 0, stream); });
 }
 
 // ---- channel ----
 
 int drvcom_start_channel(void* h, int id) {
-    return with_source(h, id, kUnknown, [&](TDvrComInfo& t, void* o) { return t.start_channel(o, 0); });
+    return with_lifecycle(h, id, kUnknown, [&](TDvrComInfo& t, void* o) { return t.start_channel(o, 0); });
 }
 int drvcom_stop_channel(void* h, int id) {
-    return with_source(h, id, kUnknown, [&](TDvrComInfo& t, void* o) { return t.stop_channel(o, 0); });
+    return with_lifecycle(h, id, kUnknown, [&](TDvrComInfo& t, void* o) { return t.stop_channel(o, 0); });
 }
 int drvcom_cancel_start_channel(void* h, int id) {
     return with_source(h, id, kUnknown, [&](TDvrComInfo& t, void* o) { return t.cancel_start_channel(o, 0); });
@@ -271,10 +376,10 @@ int drvcom_new_stop_channel(void* h, int id) { return drvcom_stop_channel(h, id)
 int drvcom_new_cancel_start_channel(void* h, int id) { return drvcom_cancel_start_channel(h, id); }
 
 int drvcom_open_channel(void* h, int id, int stream) {
-    return with_source(h, id, kUnknown, [&](TDvrComInfo& t, void* o) { return t.open_channel(o, 0, stream); });
+    return with_lifecycle(h, id, kUnknown, [&](TDvrComInfo& t, void* o) { return t.open_channel(o, 0, stream); });
 }
 int drvcom_close_channel(void* h, int id, int stream) {
-    return with_source(h, id, kUnknown, [&](TDvrComInfo& t, void* o) { return t.close_channel(o, 0, stream); });
+    return with_lifecycle(h, id, kUnknown, [&](TDvrComInfo& t, void* o) { return t.close_channel(o, 0, stream); });
 }
 int drvcom_cancel_open_channel(void* h, int id, int stream) {
     return with_source(h, id, kUnknown,
@@ -293,7 +398,7 @@ int drvcom_start_media_stream(void* h, int id, int stream) { return drvcom_open_
 int drvcom_stop_media_stream(void* h, int id, int stream) { return drvcom_close_channel(h, id, stream); }
 
 int drvcom_media_stream_control(void* h, int id, int stream, media_channel_stream_ctrl_st* ctrl) {
-    return with_source(h, id, kUnknown,
+    return with_lifecycle(h, id, kUnknown,
                        [&](TDvrComInfo& t, void* o) { return t.media_stream_control(o, 0, stream, ctrl); });
 }
 
@@ -304,7 +409,7 @@ int drvcom_get_status_info_v2(void*, int, int, media_channel_stream_status_info_
 }
 
 int drvcom_is_stream_data_available(void* h, int id, int stream) {
-    return with_source(h, id, kUnknown, [&](TDvrComInfo& t, void* o) {
+    return with_lifecycle(h, id, kUnknown, [&](TDvrComInfo& t, void* o) {
         int available = 0;
         int r = t.is_stream_data_available(o, 0, static_cast<unsigned long long>(static_cast<long long>(stream)),
                                            &available);
@@ -313,7 +418,7 @@ int drvcom_is_stream_data_available(void* h, int id, int stream) {
 }
 
 int drvcom_read_stream_data(void* h, int id, int stream, unsigned char* buf, int len) {
-    return with_source(h, id, kUnknown, [&](TDvrComInfo& t, void* o) {
+    return with_lifecycle(h, id, kUnknown, [&](TDvrComInfo& t, void* o) {
         return t.read_stream_data(o, 0, static_cast<unsigned long long>(static_cast<long long>(stream)), buf, len);
     });
 }
@@ -341,8 +446,8 @@ int drvcom_flush_frame_group_maker(void* h, int id, int stream, long long* frame
 
 void* drvcom_driver_of(TDvrComInfo* table) {
     std::lock_guard<std::mutex> lock(registry().mutex);
-    for (Driver* d : registry().drivers)
-        if (d->info == table) return d;
+    for (const auto& [key, d] : registry().drivers)
+        if (d->info == table) return reinterpret_cast<void*>(key);
     return nullptr;
 }
 
@@ -377,12 +482,7 @@ int drvcom_ptz_open(void* h, unsigned long long umsid, void** config, int a, int
 }
 
 int drvcom_ptz_close(void* h, int session) {
-    DriverCall d(h);
-    if (!d) return kUnknown;
-    std::shared_ptr<Source> s = retire(d.get(), &Driver::sessions, session);
-    if (!s) return kUnknown;
-    d->info->delete_media_source(s->object);
-    return 0;
+    return retire_and_delete(h, &Driver::sessions, session, "drvcom_ptz_close");
 }
 
 int drvcom_ptz_next(void* h, int session, int* a, int* b) {

@@ -13,15 +13,16 @@ class TPelcoMediaSource;
 constexpr size_t PELCO_MAX_HOST_NAME = 253;
 constexpr size_t PELCO_DOTTED_IPV4_SIZE = 16;
 
-// An IPv4 dotted quad, or a host name of letters, digits, '-' and '.' of at
-// most PELCO_MAX_HOST_NAME bytes.
+// An IPv4 dotted quad of four decimal octets, or a host name of at most
+// PELCO_MAX_HOST_NAME bytes whose labels follow RFC 1123 and whose last label
+// is not all digits.
 bool is_usable_camera_address(std::string_view address);
 
 // A user name or password that fits on one request line: no CR, LF or NUL.
 bool is_usable_camera_credential(std::string_view text);
 
-// True when the camera's address or credentials must not be used; then one
-// line naming the channel has been logged. An empty address is not judged
+// True when the camera's address, credentials or ports must not be used; then
+// one line naming the channel has been logged. An empty address is not judged
 // here: every caller already answers a camera without one.
 bool camera_target_refused(const TPelcoMediaSource& camera);
 

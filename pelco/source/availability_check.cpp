@@ -7,6 +7,7 @@
 #include "pelco/camera_link/current_configuration_query.h"
 #include "pelco/camera_link/soap_client_setup.h"
 #include "pelco/result_codes.h"
+#include "pelco/source/connection_ranges.h"
 #include "pelco/source/pelco_media_source.h"
 
 namespace {
@@ -52,6 +53,7 @@ int TPelcoMediaSource::TestAvailability(unsigned long long id, void** config) {
     }
     frame_rate = 30;
     if (check_model(umsid) != 0) return ERR_FAILED;
+    if (channel_ports_refused(*this)) return ERR_FAILED;
     if (!camera_answers(*this)) return ERR_SOAP_PROBE;
     audio_enabled = false;
     has_audio = false;

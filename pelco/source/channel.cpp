@@ -6,6 +6,7 @@
 #include "host/rtp_speeder.h"
 #include "pelco/result_codes.h"
 #include "pelco/camera_link/camera_address.h"
+#include "pelco/source/connection_ranges.h"
 #include "pelco/source/pelco_media_source.h"
 #include "rtpsession.h"
 #include "rtptimeutilities.h"
@@ -43,6 +44,12 @@ void end_own_connection(TPelcoMediaSource& s) {
 
 }  // namespace
 
+// A source deleted with its channel open (destroyed or unregistered by the
+// host) would keep its sessions and its RTP port for the life of the process,
+// and the camera would go on streaming to that port. The host's stream
+// session of models 2 to 6 ends its own connection.
+TPelcoMediaSource::~TPelcoMediaSource() { end_own_connection(*this); }
+
 int TPelcoMediaSource::__OpenChannel(unsigned long long stream) {
     if (stream == 0) return has_audio ? 0 : ERR_NO_STREAM;
     if (stream != 1) return ERR_NO_STREAM;
@@ -52,7 +59,7 @@ int TPelcoMediaSource::__OpenChannel(unsigned long long stream) {
     bool push = true;
     if (stream_profiles == kStreamProfileNeverPush) push = false;
     else if (stream_profiles == kStreamProfileAskHost) push = check_already_configured_tag(nvr_channel_id) != 0;
-    if (camera_target_refused(*this)) return ERR_FAILED;
+    if (camera_target_refused(*this) || channel_ports_refused(*this)) return ERR_FAILED;
     if (push && set_video_config() != 0) return ERR_FAILED;
     if (uses_stream_session()) return createRTSPconnection();
     return create_media_connection(false);

@@ -13,6 +13,14 @@ namespace {
 // neither leak nor tear it; never freed while the driver is loaded.
 std::atomic<msb_conf_st*> __msb_conf{nullptr};
 
+// Freed when the library is unloaded (after msbdrv_release no export runs):
+// a host that loads the driver again parses it again.
+struct DescriptionOwner {
+    ~DescriptionOwner() {
+        if (msb_conf_st* conf = __msb_conf.exchange(nullptr)) msbinf_free_conf(conf);
+    }
+} g_description_owner;
+
 }  // namespace
 
 msb_conf_st* TPelcoMediaSource::load_description() {

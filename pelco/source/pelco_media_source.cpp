@@ -53,8 +53,6 @@ TPelcoMediaSource::TPelcoMediaSource(TMediaSourceInfo* source_info, TMediaStream
     init(source_info ? source_info->config : nullptr, source_info ? source_info->umsid : 0);
 }
 
-// Ends no connection: closing the video channel does that.
-TPelcoMediaSource::~TPelcoMediaSource() = default;
 
 void TPelcoMediaSource::init(void** config, unsigned long long id) {
     umsid = id;

@@ -19,6 +19,7 @@
 #include "host/log.h"
 #include "host/media_helpers.h"
 #include "pelco/result_codes.h"
+#include "pelco/source/connection_ranges.h"
 #include "pelco/source/destination_address.h"
 #include "pelco/source/pelco_media_source.h"
 #include "rtperrors.h"
@@ -62,6 +63,8 @@ bool format_url(char* buffer, const char* pattern, const std::string& address) {
 }
 
 int choose_client_ports(TPelcoMediaSource& s, Connecting& c) {
+    // Checked before the sum: a port base or channel from the configuration could overflow it.
+    if (channel_ports_refused(s)) return ERR_RTSP_CONNECT;
     const int channel_port_base = s.rtp_port_base + kChannelPortStride * s.nvr_channel_id;
     c.video_port = channel_port_base + kVideoPortOffset;
     c.audio_port = channel_port_base + kAudioPortOffset;

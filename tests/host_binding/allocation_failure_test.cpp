@@ -12,6 +12,7 @@
 #include <string>
 
 #include "drv_main/registration.h"
+#include "host/drvcom.h"
 #include "host/media_helpers.h"
 #include "host/xmltree.h"
 #include "host_runtime/stand_in_log.h"
@@ -157,6 +158,36 @@ TEST_F(AllocationFailure, CreateMediaSourceAnswersNull) {
     }
 }
 
+// A source whose frame maker runs out of memory is not filed: the registry
+// answers no id and deletes the camera object it had made for it.
+TEST_F(AllocationFailure, FrameMakerOfANewSourceLeavesNoSource) {
+    Tree config(camera_config(80, 554));
+    TMsbInfo info;
+    info.source.umsid = make_long_long(PELCO_VENDOR, 0);
+    info.source.config = config.tree;
+    info.source.nvr_channel_id = 4;
+    void* driver = drvcom_register_msb_driver(&drv_info);
+    ASSERT_NE(driver, nullptr);
+    int id = drvcom_create_media_source_base(driver, &info);  // loads the description
+    ASSERT_GE(id, 0);
+    drvcom_destroy_media_source_base(driver, id);
+    // The registry makes the camera object first, then the maker.
+    void* made = nullptr;
+    Outcome object = run(0, [&] { made = drv_info.create_media_source(&info.source, &info.stream); });
+    drv_info.delete_media_source(made);
+    Outcome maker = run(0, [&] { made = drv_info.create_media_frame_maker(4); });
+    drv_info.delete_media_frame_maker(made);
+    ASSERT_GE(maker.allocations, 1);
+    for (long k : failure_points(maker.allocations)) {
+        FailureLine log;
+        Outcome failed = run(object.allocations + k, [&] { id = drvcom_create_media_source_base(driver, &info); });
+        EXPECT_EQ(id, -1) << "allocation " << k;
+        EXPECT_EQ(failed.live, 0) << "allocation " << k;
+        EXPECT_EQ(log.text(), "drv_main::create_media_frame_maker failed: std::bad_alloc") << "allocation " << k;
+    }
+    EXPECT_EQ(drvcom_unregister(driver), 0);
+}
+
 TEST_F(AllocationFailure, SettingsPushOfAnOpenAnswersFailure) {
     // The push is the open's first work; its allocations are counted on their own.
     long push_allocations = 0;
@@ -174,6 +205,7 @@ TEST_F(AllocationFailure, SettingsPushOfAnOpenAnswersFailure) {
         ASSERT_TRUE(camera.camsim.running());
         Tree config(camera_config(camera.camsim.http_port(), camera.camsim.rtsp_port()));
         auto* source = new TPelcoMediaSource(make_long_long(PELCO_VENDOR, 0), config.tree);
+        source->nvr_channel_id = 0;  // one of the host's channels: the open gets past its checks
         FailureLine log;
         int r = 0;
         Outcome failed = run(k, [&] { r = drv_info.open_channel(source, 0, 1); });

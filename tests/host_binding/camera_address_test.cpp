@@ -4,6 +4,8 @@
 // for any other text.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <optional>
 #include <string>
 
 #include "drv_main/source_entries.h"
@@ -11,12 +13,16 @@
 #include "pelco/control/settle_wait.h"
 #include "pelco/pelco.h"
 #include "pelco/camera_link/camera_address.h"
+#include "pelco/source/connection_ranges.h"
 #include "tests/soap/soap_camera.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_file.h"
 
 namespace {
+
+// The RTP port base of this file's opens: nothing is bound from it, as every open here is refused.
+int rtp_port_base() { return 14000; }
 
 struct AddressCase {
     const char* name;
@@ -26,13 +32,38 @@ struct AddressCase {
 
 void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.name; }
 
+// A host name of the given length in labels of 50 letters.
+std::string name_of(size_t length) {
+    std::string name;
+    for (size_t i = 0; i < length; ++i) name += i % 51 == 50 ? '.' : 'a';
+    return name;
+}
+
 const AddressCase kAddressCases[] = {
     {"DottedQuad", "192.168.1.10", true},
     {"Loopback", "127.0.0.1", true},
     {"HostName", "camera-7.site.example", true},
     {"SingleLabel", "localhost", true},
-    {"NameOf253Bytes", std::string(253, 'a'), true},
-    {"NameOf254Bytes", std::string(254, 'a'), false},
+    {"NameOf253Bytes", name_of(253), true},
+    {"NameOf254Bytes", name_of(254), false},
+    {"LabelOf63Bytes", std::string(63, 'a') + ".example", true},
+    {"LabelOf64Bytes", std::string(64, 'a') + ".example", false},
+    {"DigitsBeforeLetters", "7.example", true},
+    {"LastLabelWithDigitAndLetter", "cam.7a", true},
+    {"LastLabelAllDigits", "camera.7", false},
+    {"HyphenFirst", "-camera.example", false},
+    {"HyphenLast", "camera-.example", false},
+    {"EmptyLabel", "camera..example", false},
+    {"TrailingDot", "camera.example.", false},
+    {"HighestOctets", "255.255.255.255", true},
+    {"OctetOf256", "10.0.0.256", false},
+    {"ThreeOctets", "10.0.1", false},
+    {"FiveOctets", "10.0.0.1.5", false},
+    {"OctalShorthand", "0177.0.0.01", false},
+    {"HexadecimalShorthand", "0x7f.1", false},
+    {"TwoPartShorthand", "127.1", false},
+    {"WholeNumber", "2130706433", false},
+    {"LeadingZero", "10.0.0.01", false},
     {"Empty", "", false},
     {"Port", "10.0.0.1:8080", false},
     {"Path", "10.0.0.1/control", false},
@@ -64,6 +95,20 @@ TEST(CredentialTable, LineBreaksAreRefused) {
     EXPECT_FALSE(is_usable_camera_credential(std::string("pass\0word", 9)));
 }
 
+// Ports and channels at the edges of their ranges.
+TEST(ConnectionRanges, PortsAndChannelsAtTheirEdges) {
+    const struct {
+        int value;
+        bool port, channel;
+    } cases[] = {{INT_MIN, false, false}, {-1, false, false}, {0, false, true},    {1, true, true},
+                 {191, true, true},       {192, true, false}, {65535, true, false}, {65536, false, false},
+                 {INT_MAX, false, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(is_port_number(c.value), c.port) << c.value;
+        EXPECT_EQ(is_host_channel(c.value), c.channel) << c.value;
+    }
+}
+
 TEST(CameraResolution, NamesResolveToIpv4Only) {
     char dotted[PELCO_DOTTED_IPV4_SIZE];
     ASSERT_TRUE(resolve_camera_ipv4("localhost", dotted));
@@ -79,12 +124,23 @@ struct RefusedCase {
     std::string address;  // "" stands for the camera's own 127.0.0.1
     std::string user, password;
     const char* line;
+    // Unset: the camera's own ports, the test's port base and channel.
+    std::optional<long> port = {};  // above 65535 + 1: that many past the camera's port, minus kPastPort
+    std::optional<int> rtsp_port = {};
+    std::optional<int> rtp_port_base = {};
+    std::optional<int> channel = {};
 };
+
+// Port numbers from kPastPort up stand for 65536 past the camera's own port.
+constexpr long kPastPort = 1L << 32;
 
 void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 const char* const kAddressRefused = "pelco(%d) camera address refused: not an IPv4 address or host name";
 const char* const kCredentialRefused = "pelco(%d) camera user name or password refused: holds a line break";
+const char* const kPortRefused = "pelco(%d) camera port refused: HTTP or RTSP port outside 1 to 65535";
+const char* const kChannelRefused = "pelco(%d) channel refused: outside 0 to 191";
+const char* const kPortBaseRefused = "pelco(%d) RTP port base refused: outside 1 to 65535";
 
 const RefusedCase kRefusedCases[] = {
     {"AddressWithPort", "127.0.0.1:80", "", "", kAddressRefused},
@@ -94,6 +150,27 @@ const RefusedCase kRefusedCases[] = {
     {"AddressTooLong", std::string(254, 'a'), "", "", kAddressRefused},
     {"UserWithCarriageReturn", "", "admin\r", "secret", kCredentialRefused},
     {"PasswordWithLineFeed", "", "admin", "secret\nX: 1", kCredentialRefused},
+    {"OctalShorthand", "0177.0.0.01", "", "", kAddressRefused},
+    {"HexadecimalShorthand", "0x7f.1", "", "", kAddressRefused},
+    {"TwoPartShorthand", "127.1", "", "", kAddressRefused},
+    {"WholeNumberAddress", "2130706433", "", "", kAddressRefused},
+    {"HttpPort0", "", "", "", kPortRefused, 0},
+    {"HttpPortMinus1", "", "", "", kPortRefused, -1},
+    {"HttpPort65536", "", "", "", kPortRefused, 65536},
+    {"HttpPortThatWrapsOntoTheCamera", "", "", "", kPortRefused, kPastPort},
+    {"RtspPort0", "", "", "", kPortRefused, {}, 0},
+    {"RtspPort65536", "", "", "", kPortRefused, {}, 65536},
+};
+
+// The port base and the channel make only the channel's RTP ports: refused by an open alone.
+const RefusedCase kRefusedOpenCases[] = {
+    {"PortBaseNearIntMax", "", "", "", kPortBaseRefused, {}, {}, INT_MAX},
+    {"PortBase65536", "", "", "", kPortBaseRefused, {}, {}, 65536},
+    {"PortBase0", "", "", "", kPortBaseRefused, {}, {}, 0},
+    {"ChannelFarPastTheHost", "", "", "", kChannelRefused, {}, {}, {}, 100000000},
+    {"ChannelPastTheHost", "", "", "", kChannelRefused, {}, {}, {}, 192},
+    {"NegativeChannel", "", "", "", kChannelRefused, {}, {}, {}, -1},
+    {"LowestChannel", "", "", "", kChannelRefused, {}, {}, INT_MAX, INT_MIN},
 };
 
 std::string with_channel(const char* line, int channel) {
@@ -120,28 +197,31 @@ protected:
         source.user_name = c.user;
         source.password = c.password;
         source.port = camera_.camsim.http_port();
-        source.rtsp_port = camera_.camsim.rtsp_port();
-        source.rtp_port_base = 14000;
+        if (c.port) source.port = *c.port >= kPastPort ? source.port + 65536 : static_cast<int>(*c.port);
+        source.rtsp_port = c.rtsp_port.value_or(camera_.camsim.rtsp_port());
+        source.rtp_port_base = c.rtp_port_base.value_or(rtp_port_base());
         source.stream_profiles = 2;  // push the settings on every open
-        source.nvr_channel_id = channel;
+        source.nvr_channel_id = c.channel.value_or(channel);
     }
+    int logged_channel(int channel) const { return GetParam().channel.value_or(channel); }
     bool camera_saw_nothing() const {
         return testsupport::read_text_file(camera_.log_path).empty();
+    }
+    void open_sends_nothing() {
+        ASSERT_TRUE(camera_.camsim.running());
+        TPelcoMediaSource source;
+        aim(source, 71);
+        testsupport::LogCapture log;
+        EXPECT_EQ(open_channel(static_cast<TPelcoMediaSource*>(&source), 0, 1), ERR_FAILED);
+        EXPECT_EQ(count_lines(log, with_channel(GetParam().line, logged_channel(71))), 1);
+        EXPECT_TRUE(camera_saw_nothing());
     }
 
     testsupport::MsbRoot root_;
     soaptest::Camera camera_;
 };
 
-TEST_P(RefusedTarget, OpenSendsNothing) {
-    ASSERT_TRUE(camera_.camsim.running());
-    TPelcoMediaSource source;
-    aim(source, 71);
-    testsupport::LogCapture log;
-    EXPECT_EQ(open_channel(static_cast<TPelcoMediaSource*>(&source), 0, 1), ERR_FAILED);
-    EXPECT_EQ(count_lines(log, with_channel(GetParam().line, 71)), 1);
-    EXPECT_TRUE(camera_saw_nothing());
-}
+TEST_P(RefusedTarget, OpenSendsNothing) { open_sends_nothing(); }
 
 TEST_P(RefusedTarget, ControlCommandSendsNothing) {
     ASSERT_TRUE(camera_.camsim.running());
@@ -154,6 +234,13 @@ TEST_P(RefusedTarget, ControlCommandSendsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, RefusedTarget, ::testing::ValuesIn(kRefusedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class RefusedOpen : public RefusedTarget {};
+
+TEST_P(RefusedOpen, OpenSendsNothing) { open_sends_nothing(); }
+
+INSTANTIATE_TEST_SUITE_P(Ports, RefusedOpen, ::testing::ValuesIn(kRefusedOpenCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A name reaches the camera's SOAP services at its IPv4 address.

@@ -72,6 +72,7 @@ const RecordCase kRecordCases[] = {
     {99, 129, "->  OpenCH : Unknown      "},
     {~0ULL, 1, "->  OpenCH : SubStream_-2  "},
     {~0ULL, 129, "->  OpenCH : MultiStream_-1"},
+    {0x80000000ULL, 1, "->  OpenCH : SubStream_-2147483649  "},  // the lowest int: s - 1 is below it
     {0x700000001ULL, 1, "->  OpenCH : MainStream   "},  // only the low half chooses the kind
     {1, 0, "-> CloseCH : MainStream   "},
     {2, 128, "-> CloseCH : MultiStream_2"},

@@ -4,9 +4,14 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "host/drvcom.h"
 #include "host/evth.h"
@@ -19,15 +24,26 @@ namespace {
 
 // The test stands between the driver and the host's registry, so it can count
 // registrations and hand back a null handle when a case asks for one.
-int g_register_calls = 0;
+std::atomic<int> g_register_calls{0};  // two inits may race
 bool g_register_null = false;
-TDvrComInfo* g_registered = nullptr;
+std::atomic<TDvrComInfo*> g_registered{nullptr};
+
+// While set, a registration waits (bounded) for a second one to begin beside it.
+bool g_wait_for_second = false;
+std::mutex g_register_mutex;
+std::condition_variable g_register_begun;
+constexpr auto kSecondRegistration = std::chrono::milliseconds(100);
 
 }  // namespace
 
 void* drvcom_register_msb_driver(TDvrComInfo* info) {
     ++g_register_calls;
     g_registered = info;
+    if (g_wait_for_second) {
+        std::unique_lock<std::mutex> lock(g_register_mutex);
+        g_register_begun.notify_all();
+        g_register_begun.wait_for(lock, kSecondRegistration, [] { return g_register_calls >= 2; });
+    }
     if (g_register_null) return nullptr;
     using Fn = void* (*)(TDvrComInfo*);
     static Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "_Z26drvcom_register_msb_driverP11TDvrComInfo"));
@@ -87,7 +103,7 @@ TEST_F(DriverBinding, InitRegistersTheTableOnceAndAlwaysAnswersZero) {
     EXPECT_EQ(driver().init(), 0);
     EXPECT_EQ(driver().init(), 0);
     EXPECT_EQ(g_register_calls, 1);
-    EXPECT_EQ(g_registered, driver().table);
+    EXPECT_EQ(g_registered.load(), driver().table);
     ASSERT_GE(log.lines().size(), 2u);
     EXPECT_EQ(log.lines()[0], "msbdrv_init=00000000");
     EXPECT_EQ(log.lines()[1].rfind("msbdrv_init=", 0), 0u);
@@ -115,7 +131,34 @@ TEST_F(DriverBinding, ReleaseEndsTheRegistrationSoTheNextInitRegistersAgain) {
     EXPECT_EQ(g_register_calls, 2);
 }
 
+// Two threads that start the driver at once register it once: the first
+// registration waits for a second to begin beside it, which only an init that
+// is not held back by the first can do.
+TEST_F(DriverBinding, InitsThatRaceRegisterOnce) {
+    constexpr int kRounds = 5;
+    g_wait_for_second = true;
+    for (int round = 0; round < kRounds; ++round) {
+        driver().release();
+        g_register_calls = 0;
+        std::atomic<int> arrived{0};
+        auto racer = [&] {
+            ++arrived;
+            while (arrived < 2) std::this_thread::yield();  // both leave together
+            driver().init();
+        };
+        std::thread a(racer), b(racer);
+        a.join();
+        b.join();
+        EXPECT_EQ(g_register_calls.load(), 1) << "round " << round;
+    }
+    g_wait_for_second = false;
+}
+
 TEST_F(DriverBinding, CapabilitiesReachTheRegistryWithTheHandle) {
+    // Started but not registered (an earlier release in this process refuses every export until an init).
+    g_register_null = true;
+    driver().init();
+    g_register_null = false;
     testsupport::LogCapture log;
     EXPECT_EQ(driver().capabilities(), -1);  // not registered yet
     EXPECT_TRUE(log.contains("msbdrv_get_media_source_base_capabilities __msb_driver=00000000"));

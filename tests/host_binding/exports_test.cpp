@@ -113,12 +113,16 @@ TEST_F(Exports, ForwardingReachesTheRegistryWithTheHandle) {
 
 TEST_F(Exports, ControlRunsOnASourceOfItsOwn) {
     auto control = symbol<int (*)(unsigned long long, void**, void**)>("_Z14msbdrv_controlyPPvS0_");
-    ASSERT_NE(control, nullptr);
+    auto init = symbol<int (*)()>("_Z11msbdrv_initv");
+    auto release = symbol<int (*)()>("_Z14msbdrv_releasev");
+    ASSERT_TRUE(control && init && release);
+    init();  // an earlier release in this process refuses every export until an init
     void** config = xmltree_new();
     void** command = xmltree_new();
     EXPECT_EQ(control(make_long_long(41, 3), config, command), 0);
     xmltree_free(command);
     xmltree_free(config);
+    release();
 }
 
 }  // namespace

@@ -52,7 +52,9 @@ TDvrComInfo probe_table() {
     TDvrComInfo t{};
     t.create_media_source = create;
     t.delete_media_source = destroy;
-    t.create_media_frame_maker = [](int) -> void* { return nullptr; };
+    static int maker;  // the registry only holds it
+    t.create_media_frame_maker = [](int) -> void* { return &maker; };
+    t.delete_media_frame_maker = [](void*) {};
     t.get_umsid = slow_umsid;
     t.open_channel = slow_open;
     t.close_channel = slow_open;

@@ -313,7 +313,9 @@ TEST(StreamSessionUrl, AnAddressThatDoesNotFitIsRefused) {
             s.nvr_channel_id = 7;
             s.stream_profiles = 3;
             s.rtsp_port = closed_port();
-            s.ip_address = std::string(static_cast<size_t>(c.address_length), 'a');
+            // Labels of 50 letters: every length up to 253 is a host name.
+            s.ip_address.clear();
+            for (int i = 0; i < c.address_length; ++i) s.ip_address += i % 51 == 50 ? '.' : 'a';
             testsupport::LogCapture log;
             const int r = s.__OpenChannel(1);
             // Past 253 bytes it is no host name at all, and refused as such.
