@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "host/log.h"
-#include "pelco/source/connection_ranges.h"
+#include "pelco/camera_link/connection_ranges.h"
 #include "pelco/source/pelco_media_source.h"
 
 namespace {

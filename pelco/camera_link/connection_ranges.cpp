@@ -1,4 +1,4 @@
-#include "pelco/source/connection_ranges.h"
+#include "pelco/camera_link/connection_ranges.h"
 
 #include "host/log.h"
 #include "pelco/control/frame_rate_gate.h"

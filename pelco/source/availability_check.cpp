@@ -7,7 +7,7 @@
 #include "pelco/camera_link/current_configuration_query.h"
 #include "pelco/camera_link/soap_client_setup.h"
 #include "pelco/result_codes.h"
-#include "pelco/source/connection_ranges.h"
+#include "pelco/camera_link/connection_ranges.h"
 #include "pelco/source/pelco_media_source.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "host/rtp_speeder.h"
 #include "pelco/result_codes.h"
 #include "pelco/camera_link/camera_address.h"
-#include "pelco/source/connection_ranges.h"
+#include "pelco/camera_link/connection_ranges.h"
 #include "pelco/source/pelco_media_source.h"
 #include "rtpsession.h"
 #include "rtptimeutilities.h"

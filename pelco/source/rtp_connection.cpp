@@ -19,7 +19,7 @@
 #include "host/log.h"
 #include "host/media_helpers.h"
 #include "pelco/result_codes.h"
-#include "pelco/source/connection_ranges.h"
+#include "pelco/camera_link/connection_ranges.h"
 #include "pelco/source/destination_address.h"
 #include "pelco/source/pelco_media_source.h"
 #include "rtperrors.h"

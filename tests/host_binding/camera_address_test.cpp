@@ -13,7 +13,7 @@
 #include "pelco/control/settle_wait.h"
 #include "pelco/pelco.h"
 #include "pelco/camera_link/camera_address.h"
-#include "pelco/source/connection_ranges.h"
+#include "pelco/camera_link/connection_ranges.h"
 #include "tests/soap/soap_camera.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
