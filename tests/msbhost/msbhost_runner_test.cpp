@@ -308,10 +308,10 @@ TEST_F(Runner, LoadRunsChannelsSideBySide) {
         EXPECT_NE(json.find(std::string("\"") + key + "\":"), std::string::npos) << key;
 }
 
-// The stream session's models drop the packets before the first key unit on
-// purpose: the frame-group maker sees that gap, yet nothing was lost on the wire.
-// The driver's CPU is a part of the process's.
-TEST_F(Runner, LoadTellsWireLossFromTheDriversOwnDrop) {
+// The stream session's models hand every packet from the session's two
+// parameter sets on, numbered in front of the first: on a clean stream the
+// frame-group maker sees no gap. The driver's CPU is a part of the process's.
+TEST_F(Runner, LoadOfACleanStreamCountsNoGap) {
     testsupport::CamsimProcess camsim({"--clip", testsupport::test_data("clip_h264.264"), "--codec", "h264"});
     ASSERT_TRUE(camsim.running());
     RunResult r = run_msbhost({"load", "--config", write_config(camsim, kLoadPortBase + 200), "--model", "3",
@@ -320,7 +320,7 @@ TEST_F(Runner, LoadTellsWireLossFromTheDriversOwnDrop) {
     const std::string json = r.last_line();
     EXPECT_EQ(json_number(json, "losses"), 0) << json;
     EXPECT_EQ(json_number(json, "wire_losses"), 0) << json;
-    EXPECT_GE(json_number(json, "maker_seq_gaps"), 3) << "one deliberate drop a channel: " << json;
+    EXPECT_EQ(json_number(json, "maker_seq_gaps"), 0) << json;
     const double total = json_real(json, "cpu_percent"), driver = json_real(json, "driver_cpu_percent");
     EXPECT_GT(driver, 0) << json;
     EXPECT_LE(driver, total) << json;
