@@ -29,6 +29,8 @@ constexpr int kAvailabilityPortBase = 31000;
 constexpr int kDemoPortBase = 31200;
 constexpr int kControlPortBase = 31600;  // control and PTZ open no stream
 constexpr int kLoadPortBase = 31800;
+// RTP port base of the cases added with the key-unit and reopen checks.
+int added_port_base(int case_number) { return 32000 + 200 * case_number; }
 // camsim's fault that ends each session's stream after this many packets.
 constexpr int kPacketsBeforeCameraStops = 60;
 
@@ -351,6 +353,20 @@ TEST_F(Runner, DemoRecordsOneCameraOfEachStreamingPath) {
                                            "-of csv=p=0 '" + path + "'"),
                   "png,352,288\n");
     }
+}
+
+// A camera whose packets the driver refuses again and again (parameter sets
+// in STAP-A on the own path): the runner reopens with a growing pause, not
+// at every failed read.
+TEST_F(Runner, ReopensBackOffWhileReadsKeepFailing) {
+    testsupport::CamsimProcess camsim(
+        {"--clip", testsupport::test_data("clip_h264.264"), "--codec", "h264", "--fault", "stap-a"});
+    ASSERT_TRUE(camsim.running());
+    RunResult r = run_msbhost({"record", "--config", write_config(camsim, added_port_base(0)), "--model", "0",
+                               "--channel", "1", "--seconds", "6", "--out", dir_.file("stap.264")});
+    const std::string json = r.last_line();
+    EXPECT_GE(json_number(json, "reconnects"), 1) << json;
+    EXPECT_LE(json_number(json, "reconnects"), 10) << json;
 }
 
 }  // namespace
