@@ -65,6 +65,7 @@ struct Row {
     Camera camera;
     const char* test_password;  // the availability test's RTSP password
     int setups, plays, teardowns;
+    const char* fault = "";  // camsim --fault, "" none
 };
 
 const Row kRows[] = {
@@ -80,6 +81,9 @@ const Row kRows[] = {
      0},
     {"available_soap_up_rtsp_down", "T", {ERR_RTSP_CONNECT}, {STREAM_SESSION_ERR_CONNECT}, Camera::rtsp_down,
      kPassword, 0, 0, 0},
+    // A failure after SETUP ends the camera's session before the open answers.
+    {"open_play_refused", "O", {ERR_RTSP_CONNECT}, {STREAM_SESSION_ERR_PROTOCOL}, Camera::up, kPassword, 1, 1, 1,
+     "status-play=500"},
 };
 
 constexpr int kRowCount = static_cast<int>(sizeof kRows / sizeof kRows[0]);
@@ -143,7 +147,8 @@ protected:
         const std::string codec = row.steps[0] == 'T' ? "h264" : c.model.codec;
         camsim_ = std::make_unique<testsupport::CamsimProcess>(std::vector<std::string>{
             "--clip", testsupport::test_data(codec == "h264" ? "clip_h264.264" : "clip_mpeg4.m4v"), "--codec", codec,
-            "--request-log", dir_.file("requests.log"), "--auth", "digest", "--user", kUser, "--password", kPassword});
+            "--request-log", dir_.file("requests.log"), "--auth", "digest", "--user", kUser, "--password", kPassword,
+            "--fault", *row.fault ? row.fault : "seed=1"});
         ASSERT_TRUE(camsim_->running());
         http_port_ = camsim_->http_port();
         rtsp_port_ = row.camera == Camera::rtsp_down ? closed_port() : camsim_->rtsp_port();
