@@ -31,6 +31,8 @@ constexpr int kControlPortBase = 31600;  // control and PTZ open no stream
 constexpr int kLoadPortBase = 31800;
 // RTP port base of the cases added with the key-unit and reopen checks.
 int added_port_base(int case_number) { return 32000 + 200 * case_number; }
+// The test clips' key units are this far apart.
+constexpr double kClipKeyUnitMs = 1000;
 // camsim's fault that ends each session's stream after this many packets.
 constexpr int kPacketsBeforeCameraStops = 60;
 
@@ -189,6 +191,7 @@ TEST_P(RunnerRecord, RecordsVideoThatDecodesWithAFrameLog) {
         EXPECT_GT(json_number(json, "maker_seq_gaps"), 0) << json;
     } else {
         EXPECT_EQ(json_number(json, "wire_losses"), 0) << json;
+        EXPECT_EQ(json_number(json, "maker_seq_gaps"), 0) << "the driver makes no gap of its own: " << json;
     }
     if (c.stalls) {
         EXPECT_GE(json_number(json, "reconnects"), 1) << json;
@@ -204,6 +207,11 @@ TEST_P(RunnerRecord, RecordsVideoThatDecodesWithAFrameLog) {
     EXPECT_NE(log.substr(0, log.find('\n')).find("\"key\":true"), std::string::npos)
         << "the recording starts at the camera's first key unit: " << log.substr(0, log.find('\n'));
     EXPECT_EQ(keys, json_number(json, "key_frames"));
+    if (!c.lossy) {
+        // The clips hold a key unit a second; the camera streams from the first.
+        EXPECT_LT(json_real(log.substr(0, log.find('\n')), "t_ms"), kClipKeyUnitMs)
+            << "recorded from the first key unit: " << log.substr(0, log.find('\n'));
+    }
 
     const std::string probe = testsupport::run_command("timeout 60 ffprobe -v error -count_frames -select_streams v:0 "
                                         "-show_entries stream=codec_name,width,height,nb_read_frames -of csv=p=0 '" +
@@ -222,6 +230,10 @@ const RecordCase kRecordCases[] = {
     {"camera_stops_sending", "clip_h264.264", "h264", 0, 1, "drop-after=" + std::to_string(kPacketsBeforeCameraStops),
      "h264", false, true,
      kRecordPortBase + 600},
+    {"h264_model2", "clip_h264.264", "h264", 2, 1, "", "h264", false, false, added_port_base(1)},
+    {"mpeg4_model3", "clip_mpeg4.m4v", "mpeg4", 3, 0, "", "mpeg4", false, false, added_port_base(2)},
+    {"mpeg4_model5", "clip_mpeg4.m4v", "mpeg4", 5, 0, "", "mpeg4", false, false, added_port_base(3)},
+    {"h264_model6", "clip_h264.264", "h264", 6, 1, "", "h264", false, false, added_port_base(4)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Streams, RunnerRecord, ::testing::ValuesIn(kRecordCases),
