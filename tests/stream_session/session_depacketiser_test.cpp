@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -286,42 +289,91 @@ TEST(SessionDepacketiser, SessionOpensWithItsParameterSets) {
     EXPECT_EQ(seqs, (std::vector<uint16_t>{65535, 0, 1}));
 }
 
+struct SequenceCase {
+    const char* name;
+    VideoCodec codec;
+    std::vector<Packet> packets;
+    std::vector<Expected> want;
+};
+
 // Sequences a camera or a network can make of a stream: each unit handed is
 // whole or cut short, and none is handed twice.
-TEST(SessionDepacketiser, RepeatedLateAndMalformedPackets) {
-    const Bytes start = {0x7C, 0x81, 0xA1}, middle = {0x7C, 0x01, 0xB1}, end = {0x7C, 0x41, 0xC1};
-    const Bytes slice = {0x41, 0xD1}, stap = {0x78, 0x00, 0x02, 0x41, 0xE1};
-    const Bytes vop = {0, 0, 1, 0xB6, 0x50}, tail = {0x33, 0x44};
-    struct Case {
-        const char* name;
-        VideoCodec codec;
-        std::vector<Packet> packets;
-        std::vector<Expected> want;
-    };
-    const Case cases[] = {
-        {"repeated unit start", VideoCodec::kH264,
+const std::vector<SequenceCase>& sequence_cases() {
+    static const Bytes start = {0x7C, 0x81, 0xA1}, middle = {0x7C, 0x01, 0xB1}, end = {0x7C, 0x41, 0xC1};
+    static const Bytes slice = {0x41, 0xD1}, stap = {0x78, 0x00, 0x02, 0x41, 0xE1};
+    static const Bytes vop = {0, 0, 1, 0xB6, 0x50}, tail = {0x33, 0x44};
+    static const Bytes gov = {0, 0, 1, 0xB3, 0x00}, i_vop = {0, 0, 1, 0xB6, 0x10};
+    static const std::vector<SequenceCase> cases = {
+        {"repeated_unit_start", VideoCodec::kH264,
          {{slice, 1, true, 10}, {slice, 1, true, 10}, {{0x41, 0xD2}, 2, true, 11}},
          {{cat({kSc, slice}), false, 0}, {cat({kSc, {0x41, 0xD2}}), false, 0}}},
-        {"repeated fragment", VideoCodec::kH264,
+        {"repeated_fragment", VideoCodec::kH264,
          {{start, 1, false, 10}, {middle, 1, false, 11}, {middle, 1, false, 11}, {end, 1, true, 12}},
          {{cat({kSc, {0x61, 0xA1}}), false, 0}, {{0xB1}, false, 1}, {{0xC1}, false, 2}}},
-        {"late packet behind a later one", VideoCodec::kH264,
+        {"late_packet_behind_a_later_one", VideoCodec::kH264,
          {{slice, 1, true, 10}, {slice, 3, true, 12}, {slice, 2, true, 11}},
          {{cat({kSc, slice}), false, 0}, {cat({kSc, slice}), false, 0}}},
-        {"aggregate behind a lost fragment ends the open unit", VideoCodec::kH264,
+        {"aggregate_behind_a_lost_fragment_ends_the_open_unit", VideoCodec::kH264,
          {{start, 1, false, 10}, {stap, 1, false, 12}, {middle, 1, false, 13}, {end, 1, true, 14}},
          {{cat({kSc, {0x61, 0xA1}}), false, 0}, {cat({kSc, {0x41, 0xE1}}), false, 1}}},
-        {"fragment after the end fragment", VideoCodec::kH264,
+        {"fragment_after_the_end_fragment", VideoCodec::kH264,
          {{start, 1, false, 10}, {end, 1, false, 11}, {middle, 1, true, 12}, {slice, 2, true, 13}},
          {{cat({kSc, {0x61, 0xA1}}), false, 0}, {{0xC1}, false, 1}, {cat({kSc, slice}), false, 0}}},
-        {"mpeg4 repeated picture start", VideoCodec::kMpeg4,
+        {"mpeg4_repeated_picture_start", VideoCodec::kMpeg4,
          {{vop, 1, false, 10}, {vop, 1, false, 10}, {tail, 1, true, 11}},
          {{vop, false, 0}, {tail, false, 1}}},
+        {"mpeg4_gov_first_key_unit", VideoCodec::kMpeg4,
+         {{vop, 1, true, 10}, {gov, 2, false, 11}, {i_vop, 2, true, 12}},
+         {{vop, false, 0}, {cat({kVos, kVo, kVol, gov}), true, 0}, {i_vop, false, 1}}},
     };
-    for (const Case& c : cases) {
-        SessionDepacketiser d = with_sets(c.codec);
-        expect_delivered(feed(d, c.packets), c.want, c.name);
+    return cases;
+}
+
+void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
+
+class Sequences : public ::testing::TestWithParam<SequenceCase> {};
+
+TEST_P(Sequences, HandWholeOrCutShortUnitsOnce) {
+    const SequenceCase& c = GetParam();
+    SessionDepacketiser d = with_sets(c.codec);
+    expect_delivered(feed(d, c.packets), c.want, c.name);
+}
+
+// The stream session's fuzz target reads interleaved frames behind a flags
+// byte (bit 0 MPEG-4, the rest the room); each packet here is one frame.
+Bytes fuzz_input(const SequenceCase& c) {
+    Bytes in = {static_cast<uint8_t>((c.codec == VideoCodec::kMpeg4 ? 1 : 0) | 0xFE)};
+    for (const Packet& p : c.packets) {
+        const size_t length = 12 + p.payload.size();
+        const auto seq = static_cast<uint16_t>(p.seq), ts = static_cast<uint16_t>(p.timestamp);
+        Bytes frame = {'$', 0, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length),
+                       0x80, static_cast<uint8_t>((p.marker ? 0x80 : 0) | 96),
+                       static_cast<uint8_t>(seq >> 8), static_cast<uint8_t>(seq), 0, 0,
+                       static_cast<uint8_t>(ts >> 8), static_cast<uint8_t>(ts), 0, 0, 0, 9};
+        in = cat({in, frame, p.payload});
     }
+    return in;
+}
+
+// The fuzz target starts from these same sequences; a case added here and
+// not to the corpus is caught. PELCO_WRITE_FUZZ_CORPUS=1 writes them.
+TEST_P(Sequences, SeedTheFuzzCorpus) {
+    const SequenceCase& c = GetParam();
+    const std::string path = std::string(PELCO_SOURCE_DIR) + "/fuzz/corpus/stream_session/" + c.name;
+    if (const char* write = std::getenv("PELCO_WRITE_FUZZ_CORPUS"); write && *write == '1') {
+        Bytes in = fuzz_input(c);
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(in.data()),
+                                                    static_cast<std::streamsize>(in.size()));
+    }
+    std::ifstream file(path, std::ios::binary);
+    Bytes seed((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(seed, fuzz_input(c)) << path;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Sequences, ::testing::ValuesIn(sequence_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SessionDepacketiser, CountsTheStalePacketsItDrops) {
     SessionDepacketiser d = h264_with_sets();
     feed(d, {{{0x41, 1}, 1, true, 10}, {{0x41, 1}, 1, true, 10}, {{0x41, 1}, 1, true, 9}});
     EXPECT_EQ(d.stale_packets(), 2u);
