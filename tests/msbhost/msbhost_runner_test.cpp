@@ -347,7 +347,6 @@ namespace {
 
 TEST_F(Runner, DemoRecordsOneCameraOfEachStreamingPath) {
     const std::string out = dir_.file("demo");
-    // The stream session's reader skips its first two key units: 4 s leave frames of both.
     RunResult r = run_msbhost({"demo", "--out-dir", out, "--seconds", "4", "--rtp-port-base",
                                std::to_string(kDemoPortBase)});
     ASSERT_EQ(r.exit_code, 0) << r.err;
