@@ -30,7 +30,7 @@ constexpr int kDemoPortBase = 31200;
 constexpr int kControlPortBase = 31600;  // control and PTZ open no stream
 constexpr int kLoadPortBase = 31800;
 // RTP port base of the cases added with the key-unit and reopen checks.
-int added_port_base(int case_number) { return 32000 + 200 * case_number; }
+int added_port_base(int case_number) { return 28000 + 200 * case_number; }
 // The test clips' key units are this far apart.
 constexpr double kClipKeyUnitMs = 1000;
 // camsim's fault that ends each session's stream after this many packets.
