@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (host_stream::parse_rtp(frame.data, frame.length, rtp) &&
             video.take(rtp, out, capacity) > static_cast<int>(capacity))
             __builtin_trap();
-        reader.consume();
+        if (!video.holds_packet()) reader.consume();  // the opening hands the sets in front of it
     }
     return 0;
 }

@@ -103,6 +103,7 @@ struct TRtpOverTcpStreamSession::Impl {
     bool streaming = false;
     bool failed = false;
     bool described = false;  // a packet was handed over since the connection
+    bool video_held = false;  // the depacketiser handed a parameter set in front of the packet at the front
     long long last_media_ms = 0;
     long long next_keep_alive_ms = 0;
     long long next_report_ms = 0;
@@ -119,6 +120,7 @@ struct TRtpOverTcpStreamSession::Impl {
     void report(long long now);
     void note_rtp(const host_stream::RtpView& rtp, long long arrival_us);
     void log_late_replies();
+    int take_video(const host_stream::RtpView& rtp, long long arrival_us, unsigned char* buf, int len);
     unsigned keep_alive_period_s() const;
     long long silence_limit_ms() const {
         long long limit = 1000LL * connection->session_timeout_s();
@@ -210,6 +212,7 @@ int TRtpOverTcpStreamSession::Impl::connect_once() {
     if ((r = exchange("PLAY", play_url, "Range: npt=0.000-\r\n", reply)) != 0) return r;
     streaming = true;
     described = false;
+    video_held = false;
     long long now = now_us() / 1000;
     last_media_ms = now;
     next_keep_alive_ms = now + 1000LL * keep_alive_period_s();
@@ -266,6 +269,19 @@ void TRtpOverTcpStreamSession::Impl::log_late_replies() {
         if (reply != 200) log_Debug("stream(%d): keep-alive answered %d", settings.channel, reply);
 }
 
+// The packet at the front of the connection, depacketised. At the start of
+// a session the depacketiser first hands its two parameter-set packets and
+// the packet stays at the front meanwhile: it is counted once, when it
+// arrives, and consumed once it was taken itself.
+int TRtpOverTcpStreamSession::Impl::take_video(const host_stream::RtpView& rtp, long long arrival_us,
+                                               unsigned char* buf, int len) {
+    if (!video_held) note_rtp(rtp, arrival_us);
+    int n = video.take(rtp, buf, static_cast<size_t>(len));
+    video_held = video.holds_packet();
+    if (!video_held) connection->consume_frame();
+    return n;
+}
+
 int TRtpOverTcpStreamSession::Impl::read(unsigned char* buf, int len) {
     if (!streaming) return STREAM_SESSION_ERR_NOT_CONNECTED;
     if (!buf || len <= 0) return STREAM_SESSION_ERR_ARGUMENT;
@@ -295,9 +311,7 @@ int TRtpOverTcpStreamSession::Impl::read(unsigned char* buf, int len) {
             continue;
         }
         last_media_ms = now;
-        note_rtp(rtp, arrival_us);
-        int n = video.take(rtp, buf, static_cast<size_t>(len));
-        connection->consume_frame();
+        int n = take_video(rtp, arrival_us, buf, len);
         if (n == host_stream::kTooBig) {
             // The caller's buffer is the recorder's packet size: a packet beyond it is lost, not truncated.
             log_Debug("stream(%d): packet %u too big for %d bytes", settings.channel, rtp.seq, len);

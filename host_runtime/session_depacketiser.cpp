@@ -3,7 +3,8 @@
 // checked against the packet before it is read and against out before it is
 // written, and nothing is written for a packet that does not fit whole.
 // Behind a lost packet, continuations are dropped up to the next unit start,
-// so no unit handed over has a hole in it.
+// so no unit handed over has a hole in it; a repeated packet, or one that
+// arrives behind a later one, is dropped, so no unit start is handed twice.
 #include "host_runtime/session_depacketiser.h"
 
 #include <cstring>
@@ -19,6 +20,12 @@ namespace {
 using media::h264::kStartCode;
 using media::h264::kStartCodeSize;
 constexpr size_t kRtpHeader = 12;
+// A packet at most this far behind the latest is a late or repeated one
+// (RFC 3550 appendix A.1); one further behind is taken as the camera
+// starting its numbering again.
+constexpr uint16_t kMaxMisorder = 100;
+// take_opening(): the packet in hand goes on to the depacketiser.
+constexpr int kOpened = -2;
 
 size_t put(uint8_t* out, size_t at, const uint8_t* data, size_t length) {
     std::memcpy(out + at, data, length);
@@ -29,15 +36,31 @@ bool is_key_nal(uint8_t type) {
     return type == media::h264::kNalIdr || type == media::h264::kNalSps || type == media::h264::kNalPps;
 }
 
-// A unit that starts with configuration headers, or with an intra VOP.
+bool is_mpeg4_config_code(uint8_t code) {
+    using namespace media::mpeg4;
+    return code == kVisualObjectSequenceStart || code == kVisualObjectStart || code <= kVideoObjectLast ||
+           is_vol_code(code);
+}
+
+bool starts_mpeg4_config(const uint8_t* p, size_t n) {
+    return media::mpeg4::begins_with_start_code(p, n) && is_mpeg4_config_code(p[3]);
+}
+
+// A unit that starts with configuration headers, a group of VOPs (which
+// an intra VOP follows), or an intra VOP.
 bool starts_mpeg4_key(const uint8_t* p, size_t n) {
     using namespace media::mpeg4;
     if (!begins_with_start_code(p, n)) return false;
     uint8_t code = p[3];
-    if (code == kVisualObjectSequenceStart || code == kVisualObjectStart || code <= kVideoObjectLast ||
-        is_vol_code(code))
-        return true;
+    if (is_mpeg4_config_code(code) || code == kGroupOfVopStart) return true;
     return code == kVopStart && n >= 5 && (p[4] >> 6) == 0;
+}
+
+// Offset of the first start code at or after from, n when there is none.
+size_t next_start_code(const uint8_t* p, size_t n, size_t from) {
+    for (size_t i = from; i + 4 <= n; ++i)
+        if (media::mpeg4::begins_with_start_code(p + i, n - i)) return i;
+    return n;
 }
 
 }  // namespace
@@ -98,9 +121,23 @@ void SessionDepacketiser::set_mpeg4_config(const uint8_t* config, size_t length)
     note_mpeg4_headers(config, length);
 }
 
-// The picture size of a VOL header among the headers.
+// The configuration headers in front of the first GOV or VOP, kept when
+// they fit, and cut for the opening in front of the last VOL header (or
+// the second header when no VOL stands behind the first); the picture size
+// of a VOL header among them.
 void SessionDepacketiser::note_mpeg4_headers(const uint8_t* data, size_t length) {
-    if (!data) return;
+    if (!data || !starts_mpeg4_config(data, length)) return;
+    size_t end = 4;
+    while ((end = next_start_code(data, length, end)) < length && data[end + 3] != media::mpeg4::kGroupOfVopStart &&
+           data[end + 3] != media::mpeg4::kVopStart)
+        end += 4;
+    if (end <= kMaxParameterSet) {
+        std::memcpy(config_.data, data, end);
+        config_.length = end;
+        config_split_ = 0;
+        for (size_t at = 4; (at = next_start_code(data, end, at)) < end; at += 4)
+            if (config_split_ == 0 || media::mpeg4::is_vol_code(data[at + 3])) config_split_ = at;
+    }
     size_t vol = media::mpeg4::find_vol(data, length);
     media::mpeg4::VolInfo info;
     if (vol < length && media::mpeg4::decode_vol(data + vol, length - vol, info)) {
@@ -127,7 +164,111 @@ int SessionDepacketiser::describe(const RtpView& rtp, bool starts_key, int bytes
     return bytes;
 }
 
+bool SessionDepacketiser::sets_known() const {
+    return codec_ == VideoCodec::kMpeg4 ? config_.length > 0 : sps_.length > 0 && pps_.length > 0;
+}
+
+// Parameter sets the camera sends in band, for a session description without them.
+void SessionDepacketiser::learn_sets(const RtpView& rtp) {
+    if (codec_ == VideoCodec::kMpeg4) return note_mpeg4_headers(rtp.payload, rtp.length);
+    if (rtp.length < 1) return;
+    uint8_t type = media::h264::nal_type(rtp.payload[0]);
+    if (type != media::h264::kNalStapA) return note_parameter_set(rtp.payload, rtp.length);
+    for (size_t at = 1; at + 2 < rtp.length;) {
+        size_t size = (static_cast<size_t>(rtp.payload[at]) << 8) | rtp.payload[at + 1];
+        if (size == 0 || at + 2 + size > rtp.length) return;
+        note_parameter_set(rtp.payload + at + 2, size);
+        at += 2 + size;
+    }
+}
+
+// Until the two parameter-set packets are handed, the first packet that
+// may be handed waits (holds_packet()); packets before the sets are known
+// have nothing a recording could start with and are dropped. An in-band
+// SPS taken before its PPS arrived is handed again behind the two, as the
+// first packet of its key unit. kOpened: the packet in hand goes on.
+int SessionDepacketiser::take_opening(const RtpView& rtp, uint8_t* out, size_t capacity) {
+    if (!sets_known() && opening_sent_ == 0) {
+        bool follows_sps = sps_pending_ && rtp.seq == static_cast<uint16_t>(sps_seq_ + 1);
+        learn_sets(rtp);
+        sps_pending_ = follows_sps;
+        if (!sets_known()) {
+            bool lone_sps = codec_ != VideoCodec::kMpeg4 && rtp.length > 0 &&
+                            media::h264::nal_type(rtp.payload[0]) == media::h264::kNalSps;
+            sps_pending_ = lone_sps && sps_.length > 0;
+            sps_seq_ = rtp.seq;
+            sps_timestamp_ = rtp.timestamp;
+            return 0;
+        }
+    }
+    if (opening_sent_ < 2) return hand_opening_set(rtp, out, capacity);
+    if (sps_pending_) return replay_sps(out, capacity);
+    opened_ = true;
+    return kOpened;
+}
+
+// Set opening_sent_ (0: SPS or the configuration's first part; 1: PPS or
+// its second part) behind a start code, a key packet of that index.
+int SessionDepacketiser::hand_opening_set(const RtpView& rtp, uint8_t* out, size_t capacity) {
+    const int index = opening_sent_++;
+    holds_packet_ = true;
+    const uint8_t* data = nullptr;
+    size_t length = 0, prefix = 0;
+    if (codec_ == VideoCodec::kMpeg4) {
+        size_t split = config_split_ ? config_split_ : config_.length;  // one header: it is handed twice
+        data = index == 0 ? config_.data : config_.data + (config_split_ ? split : 0);
+        length = index == 0 ? split : config_.length - (config_split_ ? split : 0);
+    } else {
+        const Bytes& set = index == 0 ? sps_ : pps_;
+        data = set.data;
+        length = set.length;
+        prefix = kStartCodeSize;
+    }
+    // The first packet's unit and sequence count start afresh behind the sets.
+    have_unit_ = have_seq_ = false;
+    if (prefix + length > capacity) return 0;
+    size_t n = put(out, put(out, 0, kStartCode, prefix), data, length);
+    uint16_t first = sps_pending_ ? sps_seq_ : rtp.seq;
+    last_ = PacketDescription{true, index, static_cast<uint16_t>(first - 2 + index),
+                              sps_pending_ ? sps_timestamp_ : rtp.timestamp};
+    return static_cast<int>(n);
+}
+
+// The in-band SPS packet, again, as the opening of its key unit.
+int SessionDepacketiser::replay_sps(uint8_t* out, size_t capacity) {
+    sps_pending_ = false;
+    holds_packet_ = true;
+    if (kStartCodeSize + sps_.length > capacity) return 0;
+    have_unit_ = true;
+    unit_timestamp_ = sps_timestamp_;
+    previous_marker_ = false;
+    next_index_ = 0;
+    unit_has_sps_ = true;
+    unit_has_pps_ = false;
+    start_arrived_ = false;
+    have_seq_ = true;
+    last_seq_ = sps_seq_;
+    RtpView replayed;
+    replayed.seq = sps_seq_;
+    replayed.timestamp = sps_timestamp_;
+    size_t n = put(out, put(out, 0, kStartCode, kStartCodeSize), sps_.data, sps_.length);
+    return describe(replayed, true, static_cast<int>(n));
+}
+
+bool SessionDepacketiser::is_stale(uint16_t seq) const {
+    return have_seq_ && static_cast<uint16_t>(last_seq_ - seq) < kMaxMisorder;
+}
+
 int SessionDepacketiser::take(const RtpView& rtp, uint8_t* out, size_t capacity) {
+    holds_packet_ = false;
+    if (!opened_) {
+        int n = take_opening(rtp, out, capacity);
+        if (n != kOpened) return n;
+    }
+    if (is_stale(rtp.seq)) {
+        ++stale_packets_;
+        return 0;
+    }
     gap_ = have_seq_ && rtp.seq != static_cast<uint16_t>(last_seq_ + 1);
     have_seq_ = true;
     last_seq_ = rtp.seq;
@@ -157,6 +298,9 @@ int SessionDepacketiser::write_nal_start(uint8_t header, const uint8_t* data, si
 int SessionDepacketiser::take_h264(const RtpView& rtp, uint8_t* out, size_t capacity) {
     if (rtp.length < 1) return 0;
     uint8_t type = media::h264::nal_type(rtp.payload[0]);
+    // Fragments of one unit come one after another: any other packet ends
+    // the open one, and a later fragment without a start has no unit to join.
+    if (type != media::h264::kNalFuA) start_arrived_ = false;
     if (type >= 1 && type <= 23) return take_h264_single(rtp, out, capacity);
     if (type == media::h264::kNalFuA) return take_h264_fragment(rtp, out, capacity);
     if (type == media::h264::kNalStapA) return take_h264_aggregate(rtp, out, capacity);
@@ -235,10 +379,22 @@ int SessionDepacketiser::take_mpeg4(const RtpView& rtp, uint8_t* out, size_t cap
         start_arrived_ = false;
         return 0;
     }
-    if (rtp.length > capacity) return kTooBig;
     bool key = next_index_ == 0 && starts_mpeg4_key(rtp.payload, rtp.length);
-    if (key) note_mpeg4_headers(rtp.payload, rtp.length);
-    return describe(rtp, key, static_cast<int>(put(out, 0, rtp.payload, rtp.length)));
+    if (key) return write_mpeg4_key_start(rtp, out, capacity);
+    if (rtp.length > capacity) return kTooBig;
+    return describe(rtp, false, static_cast<int>(put(out, 0, rtp.payload, rtp.length)));
+}
+
+// A key unit that does not bring its configuration headers (it opens with a
+// GOV or an intra VOP) gets the latest ones in front, so that it decodes
+// wherever a recording starts.
+int SessionDepacketiser::write_mpeg4_key_start(const RtpView& rtp, uint8_t* out, size_t capacity) {
+    bool in_band = starts_mpeg4_config(rtp.payload, rtp.length);
+    size_t prefix = in_band ? 0 : config_.length;
+    if (prefix + rtp.length > capacity) return kTooBig;
+    if (in_band) note_mpeg4_headers(rtp.payload, rtp.length);
+    size_t n = put(out, put(out, 0, config_.data, prefix), rtp.payload, rtp.length);
+    return describe(rtp, true, static_cast<int>(n));
 }
 
 }  // namespace host_stream

@@ -9,6 +9,7 @@ namespace media::mpeg4 {
 
 constexpr uint8_t kVisualObjectSequenceStart = 0xB0;
 constexpr uint8_t kVisualObjectStart = 0xB5;
+constexpr uint8_t kGroupOfVopStart = 0xB3;
 constexpr uint8_t kVopStart = 0xB6;
 constexpr uint8_t kVideoObjectLayerFirst = 0x20;  // 0x20..0x2F
 constexpr uint8_t kVideoObjectLast = 0x1F;        // video object codes are 0x00..0x1F

@@ -87,6 +87,7 @@ public:
     // Read path: one packet of the own RTP path, and its two depacketisers.
     // These take the packet's sequence number from frame_header.rtp_seq.
     int read_rtp_stream(bool video, unsigned char* out, int cap);
+    bool drops_key_packet(bool key, int index);
     int process_h264_packet(unsigned char* in, int n, unsigned char* out, int cap);
     int process_mpeg4_packet(unsigned char* in, int n, unsigned char* out, int cap);
 

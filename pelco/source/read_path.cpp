@@ -24,6 +24,26 @@ bool is_leading_sei(const unsigned char* payload, int n, int packet_index) {
 
 }  // namespace
 
+// The camera rule for key packets of index 0 and 1: the first two are
+// dropped, and a key packet of index 2 or more re-arms the drop. The host's
+// stream session opens every session with its two parameter sets as key
+// packets 0 and 1, which this drops (each key unit carries its own sets),
+// and then hands every unit from index 0, key-marked on its first packet
+// only: so no unit is dropped and the count is never re-armed. A reopened
+// source keeps its count, so a later session's two sets are recorded.
+bool TPelcoMediaSource::drops_key_packet(bool key, int index) {
+    if (!key) return false;
+    if (index == 0 || index == 1) {
+        if (key_drop_count <= 1) {
+            ++key_drop_count;
+            return true;
+        }
+    } else if (index >= 2) {
+        key_drop_count = 0;
+    }
+    return false;
+}
+
 int TPelcoMediaSource::__ReadStreamData(unsigned long long stream, unsigned char* buf, int len) {
     if (reconnect) {
         reconnect = false;
@@ -53,24 +73,8 @@ int TPelcoMediaSource::__ReadStreamData(unsigned long long stream, unsigned char
         frame_header.packet_index = index;
         frame_header.rec_file_fmt = rec_file_fmt;
         frame_header.rtp_seq = seq;
-        // Keeps the camera's in-band parameter sets out of the recording: on
-        // these models a key unit opens with the SPS and PPS as key packets 0
-        // and 1, and the session hands the IDR picture behind them with its
-        // own sets in front, so they would be recorded twice. The picture
-        // (index 2 or later) re-arms the drop; a stream whose key units never
-        // get that far loses only its first two key packets, never every one.
-        if (key) {
-            if (index == 0 || index == 1) {
-                if (key_drop_count <= 1) {
-                    ++key_drop_count;
-                    return 0;
-                }
-            } else if (index >= 2) {
-                key_drop_count = 0;
-            }
-        } else if (is_leading_sei(payload, n, index)) {
-            return 0;
-        }
+        if (drops_key_packet(key, index)) return 0;
+        if (!key && is_leading_sei(payload, n, index)) return 0;
     } else if (stream == 1) {
         n = read_rtp_stream(true, payload, cap);
         if (n <= 0) return n;

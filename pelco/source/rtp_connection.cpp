@@ -6,8 +6,9 @@
 // The connection is made in stages that share one Connecting record. The
 // record owns the sessions until the last stage has passed, so a stage that
 // fails only returns its code and whatever was made is deleted with the
-// record (the RTP session first): no TEARDOWN and no BYE, which belong to
-// closing an open channel.
+// record (the RTP session first), with no BYE. A stage that fails after
+// the camera accepted a SETUP ends that session with a TEARDOWN, so the
+// camera does not stream to a port nobody reads until its time-out.
 #include <unistd.h>
 
 #include <cerrno>
@@ -200,6 +201,12 @@ int read_stream_description(TPelcoMediaSource& s, Connecting& c) {
     return 0;
 }
 
+// TEARDOWN answers -1 at once where no SETUP was accepted; its answer
+// changes nothing of the open's.
+void end_accepted_setup(Connecting& c) {
+    if (c.rtsp) c.rtsp->teardown();
+}
+
 constexpr Stage kStages[] = {choose_client_ports, format_stream_url, connect_rtsp,           setup_tracks,
                              open_rtp_session,    play,              add_camera_destination, read_stream_description};
 
@@ -210,7 +217,10 @@ int TPelcoMediaSource::create_rtp_connection() {
     Connecting c;
     for (Stage stage : kStages) {
         const int r = stage(*this, c);
-        if (r != 0) return r;
+        if (r != 0) {
+            end_accepted_setup(c);
+            return r;
+        }
     }
     media_rtsp_sess = c.rtsp.release();
     video_rtp_sess = c.rtp.release();

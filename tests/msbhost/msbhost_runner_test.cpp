@@ -29,6 +29,10 @@ constexpr int kAvailabilityPortBase = 31000;
 constexpr int kDemoPortBase = 31200;
 constexpr int kControlPortBase = 31600;  // control and PTZ open no stream
 constexpr int kLoadPortBase = 31800;
+// RTP port base of the cases added with the key-unit and reopen checks.
+int added_port_base(int case_number) { return 28000 + 200 * case_number; }
+// The test clips' key units are this far apart.
+constexpr double kClipKeyUnitMs = 1000;
 // camsim's fault that ends each session's stream after this many packets.
 constexpr int kPacketsBeforeCameraStops = 60;
 
@@ -187,6 +191,7 @@ TEST_P(RunnerRecord, RecordsVideoThatDecodesWithAFrameLog) {
         EXPECT_GT(json_number(json, "maker_seq_gaps"), 0) << json;
     } else {
         EXPECT_EQ(json_number(json, "wire_losses"), 0) << json;
+        EXPECT_EQ(json_number(json, "maker_seq_gaps"), 0) << "the driver makes no gap of its own: " << json;
     }
     if (c.stalls) {
         EXPECT_GE(json_number(json, "reconnects"), 1) << json;
@@ -202,6 +207,11 @@ TEST_P(RunnerRecord, RecordsVideoThatDecodesWithAFrameLog) {
     EXPECT_NE(log.substr(0, log.find('\n')).find("\"key\":true"), std::string::npos)
         << "the recording starts at the camera's first key unit: " << log.substr(0, log.find('\n'));
     EXPECT_EQ(keys, json_number(json, "key_frames"));
+    if (!c.lossy) {
+        // The clips hold a key unit a second; the camera streams from the first.
+        EXPECT_LT(json_real(log.substr(0, log.find('\n')), "t_ms"), kClipKeyUnitMs)
+            << "recorded from the first key unit: " << log.substr(0, log.find('\n'));
+    }
 
     const std::string probe = testsupport::run_command("timeout 60 ffprobe -v error -count_frames -select_streams v:0 "
                                         "-show_entries stream=codec_name,width,height,nb_read_frames -of csv=p=0 '" +
@@ -220,6 +230,10 @@ const RecordCase kRecordCases[] = {
     {"camera_stops_sending", "clip_h264.264", "h264", 0, 1, "drop-after=" + std::to_string(kPacketsBeforeCameraStops),
      "h264", false, true,
      kRecordPortBase + 600},
+    {"h264_model2", "clip_h264.264", "h264", 2, 1, "", "h264", false, false, added_port_base(1)},
+    {"mpeg4_model3", "clip_mpeg4.m4v", "mpeg4", 3, 0, "", "mpeg4", false, false, added_port_base(2)},
+    {"mpeg4_model5", "clip_mpeg4.m4v", "mpeg4", 5, 0, "", "mpeg4", false, false, added_port_base(3)},
+    {"h264_model6", "clip_h264.264", "h264", 6, 1, "", "h264", false, false, added_port_base(4)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Streams, RunnerRecord, ::testing::ValuesIn(kRecordCases),
@@ -308,10 +322,10 @@ TEST_F(Runner, LoadRunsChannelsSideBySide) {
         EXPECT_NE(json.find(std::string("\"") + key + "\":"), std::string::npos) << key;
 }
 
-// The stream session's models drop the packets before the first key unit on
-// purpose: the frame-group maker sees that gap, yet nothing was lost on the wire.
-// The driver's CPU is a part of the process's.
-TEST_F(Runner, LoadTellsWireLossFromTheDriversOwnDrop) {
+// The stream session's models hand every packet from the session's two
+// parameter sets on, numbered in front of the first: on a clean stream the
+// frame-group maker sees no gap. The driver's CPU is a part of the process's.
+TEST_F(Runner, LoadOfACleanStreamCountsNoGap) {
     testsupport::CamsimProcess camsim({"--clip", testsupport::test_data("clip_h264.264"), "--codec", "h264"});
     ASSERT_TRUE(camsim.running());
     RunResult r = run_msbhost({"load", "--config", write_config(camsim, kLoadPortBase + 200), "--model", "3",
@@ -320,7 +334,7 @@ TEST_F(Runner, LoadTellsWireLossFromTheDriversOwnDrop) {
     const std::string json = r.last_line();
     EXPECT_EQ(json_number(json, "losses"), 0) << json;
     EXPECT_EQ(json_number(json, "wire_losses"), 0) << json;
-    EXPECT_GE(json_number(json, "maker_seq_gaps"), 3) << "one deliberate drop a channel: " << json;
+    EXPECT_EQ(json_number(json, "maker_seq_gaps"), 0) << json;
     const double total = json_real(json, "cpu_percent"), driver = json_real(json, "driver_cpu_percent");
     EXPECT_GT(driver, 0) << json;
     EXPECT_LE(driver, total) << json;
@@ -333,7 +347,6 @@ namespace {
 
 TEST_F(Runner, DemoRecordsOneCameraOfEachStreamingPath) {
     const std::string out = dir_.file("demo");
-    // The stream session's reader skips its first two key units: 4 s leave frames of both.
     RunResult r = run_msbhost({"demo", "--out-dir", out, "--seconds", "4", "--rtp-port-base",
                                std::to_string(kDemoPortBase)});
     ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -351,6 +364,20 @@ TEST_F(Runner, DemoRecordsOneCameraOfEachStreamingPath) {
                                            "-of csv=p=0 '" + path + "'"),
                   "png,352,288\n");
     }
+}
+
+// A camera whose packets the driver refuses again and again (parameter sets
+// in STAP-A on the own path): the runner reopens with a growing pause, not
+// at every failed read.
+TEST_F(Runner, ReopensBackOffWhileReadsKeepFailing) {
+    testsupport::CamsimProcess camsim(
+        {"--clip", testsupport::test_data("clip_h264.264"), "--codec", "h264", "--fault", "stap-a"});
+    ASSERT_TRUE(camsim.running());
+    RunResult r = run_msbhost({"record", "--config", write_config(camsim, added_port_base(0)), "--model", "0",
+                               "--channel", "1", "--seconds", "6", "--out", dir_.file("stap.264")});
+    const std::string json = r.last_line();
+    EXPECT_GE(json_number(json, "reconnects"), 1) << json;
+    EXPECT_LE(json_number(json, "reconnects"), 10) << json;
 }
 
 }  // namespace

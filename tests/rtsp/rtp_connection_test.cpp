@@ -161,6 +161,7 @@ struct FailureCase {
     std::string address;
     int result;
     std::string log_line;  // the one error line, "" for none
+    bool after_setup = false;  // fails once the camera accepted the SETUP: its session is torn down
 };
 
 // Test output names a case by its name.
@@ -178,18 +179,18 @@ const FailureCase kFailures[] = {
     {"camera_vanishes_at_setup", {"h264", "none", "vanish=SETUP"}, "", 25400, "127.0.0.1", ERR_RTSP_CONNECT,
      "pelco(2) media_rtsp_sess->setup() error=104"},
     {"play_refused", {"h264", "none", "status-play=503"}, "", 25500, "127.0.0.1", ERR_RTSP_CONNECT,
-     "pelco(2) RTSP->play() error=5"},
-    {"no_server_port", {"h264", "none", "no-server-port"}, "", 25600, "127.0.0.1", ERR_RTSP_CONNECT, ""},
+     "pelco(2) RTSP->play() error=5", true},
+    {"no_server_port", {"h264", "none", "no-server-port"}, "", 25600, "127.0.0.1", ERR_RTSP_CONNECT, "", true},
     {"bad_base64_parameter_sets", {"h264", "none", "bad-sprop"}, "", 25700, "127.0.0.1", ERR_FAILED,
-     "pelco(2) camera config fail"},
+     "pelco(2) camera config fail", true},
     {"parameter_set_over_the_getter_bound", {"h264", "none", "oversize-sps"}, "", 25800, "127.0.0.1", ERR_FAILED,
-     "pelco(2) camera config fail"},
+     "pelco(2) camera config fail", true},
     {"odd_client_port", {"h264", "none", ""}, "", 25901, "127.0.0.1", ERR_RTSP_CONNECT,
      "pelco(2) client port 25953 is not an even port in 1024..65534"},
     {"client_port_above_65534", {"h264", "none", ""}, "", 65500, "127.0.0.1", ERR_RTSP_CONNECT,
      "pelco(2) client port 65552 is not an even port in 1024..65534"},
     {"address_with_two_parts", {"h264", "none", ""}, "", 26000, "127.1", ERR_RTSP_CONNECT,
-     "pelco(2) camera address 127.1 is no IPv4 address"},
+     "pelco(2) camera address 127.1 is no IPv4 address", true},
     {"address_too_long_for_the_url", {"h264", "none", ""}, "", 26100, std::string(250, 'a'), ERR_RTSP_CONNECT,
      "pelco(2) camera address too long for the stream URL"},
 };
@@ -221,7 +222,12 @@ TEST_P(Failure, AnswersItsCodeAndLeavesNoSession) {
     if (c.port_base % 2 == 0 && c.port_base < 65000) {
         EXPECT_TRUE(client_port_free(c.port_base));
     }
-    EXPECT_EQ(camera.count("TEARDOWN "), 0) << "a failed connection is only deleted";
+    // TEARDOWN need not be answered before the open answers: the log is read
+    // once it shows the teardown, or after a second.
+    const int teardowns = c.after_setup ? 1 : 0;
+    for (int i = 0; i < 100 && camera.count("TEARDOWN ") < teardowns; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(camera.count("TEARDOWN "), teardowns) << "a session the camera accepted is ended";
 }
 
 INSTANTIATE_TEST_SUITE_P(Camsim, Failure, ::testing::ValuesIn(kFailures),

@@ -32,9 +32,11 @@
 
 namespace {
 
-// RTP client ports of these tests: each row its own even base from here on.
+// RTP client ports of these tests: each case its own even base from here
+// on; a case binds only its channel's ports, 28 and more above its base.
 constexpr int kFirstPortBase = 12000;
-constexpr int kPortBaseStride = 30;
+constexpr int kPortBaseStride = 20;
+int life_port_base(int case_number) { return kFirstPortBase + kPortBaseStride * case_number; }
 constexpr int kRefusalPortBase = 13900;
 constexpr int kChannel = 1;
 constexpr int kPortsPerChannel = 24;
@@ -66,6 +68,8 @@ struct Row {
     Camera camera;
     const char* test_password;  // the availability test's RTSP password
     int setups, plays, teardowns;
+    const char* fault = "";  // camsim --fault, "" none
+    int busy_port = -1;       // held by someone else during the steps: 0 the RTP port, 1 the RTCP port
 };
 
 const Row kRows[] = {
@@ -81,6 +85,13 @@ const Row kRows[] = {
      0},
     {"available_soap_up_rtsp_down", "T", {ERR_RTSP_CONNECT}, {STREAM_SESSION_ERR_CONNECT}, Camera::rtsp_down,
      kPassword, 0, 0, 0},
+    // A failure after SETUP ends the camera's session before the open answers.
+    {"open_play_refused", "O", {ERR_RTSP_CONNECT}, {STREAM_SESSION_ERR_PROTOCOL}, Camera::up, kPassword, 1, 1, 1,
+     "status-play=500"},
+    {"open_no_server_port", "O", {ERR_RTSP_CONNECT}, {0}, Camera::up, kPassword, 1, 1, 1, "no-server-port"},
+    // Only the own path binds UDP ports; the stream session's media come over its RTSP connection.
+    {"open_rtp_port_busy", "O", {ERR_RTP_SESSION}, {0}, Camera::up, kPassword, 1, 0, 1, "", 0},
+    {"open_rtcp_port_busy", "O", {ERR_RTP_SESSION}, {0}, Camera::up, kPassword, 1, 0, 1, "", 1},
 };
 
 constexpr int kRowCount = static_cast<int>(sizeof kRows / sizeof kRows[0]);
@@ -95,7 +106,8 @@ void PrintTo(const LifeCase& c, std::ostream* os) { *os << "model" << c.model.in
 std::vector<LifeCase> all_cases() {
     std::vector<LifeCase> cases;
     for (const Model& m : kModels)
-        for (int r = 0; r < kRowCount; ++r) cases.push_back({m, r});
+        for (int r = 0; r < kRowCount; ++r)
+            if (kRows[r].busy_port < 0 || own_path(m)) cases.push_back({m, r});
     return cases;
 }
 
@@ -126,6 +138,28 @@ bool udp_port_free(int port) {
     return ok;
 }
 
+// A UDP port bound for as long as the holder lives (port -1: none).
+class PortHolder {
+public:
+    explicit PortHolder(int port) {
+        if (port < 0) return;
+        fd_ = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_ANY);
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << "port " << port;
+    }
+    ~PortHolder() {
+        if (fd_ >= 0) close(fd_);
+    }
+    PortHolder(const PortHolder&) = delete;
+    PortHolder& operator=(const PortHolder&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 // Lines of the camera's request log that begin with method.
 int requests_of(const std::string& log, const std::string& method) {
     std::istringstream in(log);
@@ -138,13 +172,14 @@ class ChannelLife : public ::testing::TestWithParam<LifeCase> {
 protected:
     void SetUp() override {
         const LifeCase& c = GetParam();
-        port_base_ = kFirstPortBase + kPortBaseStride * (c.model.index * kRowCount + c.row);
+        port_base_ = life_port_base(c.model.index * kRowCount + c.row);
         const Row& row = kRows[c.row];
         // The availability test's own source records H.264, whatever the model.
         const std::string codec = row.steps[0] == 'T' ? "h264" : c.model.codec;
         camsim_ = std::make_unique<testsupport::CamsimProcess>(std::vector<std::string>{
             "--clip", testsupport::test_data(codec == "h264" ? "clip_h264.264" : "clip_mpeg4.m4v"), "--codec", codec,
-            "--request-log", dir_.file("requests.log"), "--auth", "digest", "--user", kUser, "--password", kPassword});
+            "--request-log", dir_.file("requests.log"), "--auth", "digest", "--user", kUser, "--password", kPassword,
+            "--fault", *row.fault ? row.fault : "seed=1"});
         ASSERT_TRUE(camsim_->running());
         http_port_ = camsim_->http_port();
         rtsp_port_ = row.camera == Camera::rtsp_down ? closed_port() : camsim_->rtsp_port();
@@ -227,6 +262,7 @@ TEST_P(ChannelLife, AnswersRequestsAndFreedPort) {
     const Row& row = kRows[c.row];
     std::vector<int> answers;
     {
+        PortHolder busy(row.busy_port < 0 ? -1 : client_port() + row.busy_port);
         std::unique_ptr<TPelcoMediaSource> s = channel_source(c.model);
         std::vector<unsigned char> buf(kReadBufferBytes);
         for (const char* step = row.steps; *step; ++step) {

@@ -35,6 +35,9 @@ constexpr int kReadMilliseconds = 3000;  // the 2 s clip and part of its repeat
 // Many cameras send 1200-byte packets; pictures then arrive in more fragments.
 constexpr const char* kCameraMtu = "mtu=1200";
 
+// RTP port base of the case with this number; the cases run side by side.
+int port_base(int case_number) { return 10000 + 100 * case_number; }
+
 Bytes read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -64,6 +67,13 @@ std::vector<Bytes> units_of(const Bytes& stream, bool h264) {
     }
     if (begin < stream.size()) units.emplace_back(stream.begin() + static_cast<long>(begin), stream.end());
     return units;
+}
+
+// The head of a key unit as the clip has them: the SPS in front of an IDR
+// picture, or the visual object sequence header in front of an intra picture.
+bool begins_key_unit(const Bytes& unit, bool h264) {
+    if (h264) return !unit.empty() && media::h264::nal_type(unit[0]) == media::h264::kNalSps;
+    return unit.size() > 4 && unit[3] == 0xB0;
 }
 
 struct Tally {
@@ -106,7 +116,7 @@ struct LossCase {
     int rec_file_fmt;
     const char* faults;  // beside the packet size
     bool lossy;
-    int port_base;
+    int case_number;  // picks its RTP port base
 };
 
 void PrintTo(const LossCase& c, std::ostream* os) { *os << c.name; }
@@ -119,7 +129,7 @@ protected:
     std::unique_ptr<TPelcoMediaSource> source(const LossCase& c, const testsupport::CamsimProcess& camsim) {
         testsupport::CameraTree tree;
         tree.camera(camsim)
-            .set("rtp_port_base", c.port_base)
+            .set("rtp_port_base", port_base(c.case_number))
             .set("stream_profiles", 3)  // never push settings
             .set("rec_file_fmt", c.rec_file_fmt)
             .set("nvr_channel_id", kChannel);
@@ -170,6 +180,7 @@ TEST_P(RawReadsUnderLoss, EveryUnitIsTheClipsWholeOrCutShort) {
                 t.spliced);
     EXPECT_GT(t.units, 60);
     EXPECT_EQ(t.spliced, 0) << "units joined to another unit's bytes";
+    EXPECT_TRUE(begins_key_unit(delivered.front(), h264)) << "the first unit read opens one of the clip's key units";
     if (!c.lossy) {
         EXPECT_EQ(t.whole, t.units) << "without loss every unit arrives whole";
         // The stream session's reader drops the leading key packets (the SPS)
@@ -191,19 +202,22 @@ TEST_P(RawReadsUnderLoss, EveryUnitIsTheClipsWholeOrCutShort) {
     EXPECT_GT(std::atoi(probe.substr(probe.rfind(',') + 1).c_str()), 30) << probe;
 }
 
-// Each case its own RTP port base, so that the cases run side by side.
 INSTANTIATE_TEST_SUITE_P(
     Cameras, RawReadsUnderLoss,
     ::testing::Values(
-        LossCase{"model0_h264_clean", 0, "clip_h264.264", "h264", REC_FMT_H264, "", false, 10000},
-        LossCase{"model0_h264_loss", 0, "clip_h264.264", "h264", REC_FMT_H264, "loss=0.05", true, 10100},
-        LossCase{"model0_h264_reorder", 0, "clip_h264.264", "h264", REC_FMT_H264, "reorder=0.01", true, 10200},
-        LossCase{"model0_mpeg4_clean", 0, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "", false, 10300},
-        LossCase{"model0_mpeg4_loss", 0, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "loss=0.05", true, 10400},
-        LossCase{"model0_mpeg4_reorder", 0, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "reorder=0.01", true, 10500},
-        LossCase{"model2_h264_clean", 2, "clip_h264.264", "h264", REC_FMT_H264, "", false, 10600},
-        LossCase{"model2_h264_loss", 2, "clip_h264.264", "h264", REC_FMT_H264, "loss=0.05", true, 10700},
-        LossCase{"model2_h264_reorder", 2, "clip_h264.264", "h264", REC_FMT_H264, "reorder=0.01", true, 10800}),
+        LossCase{"model0_h264_clean", 0, "clip_h264.264", "h264", REC_FMT_H264, "", false, 0},
+        LossCase{"model0_h264_loss", 0, "clip_h264.264", "h264", REC_FMT_H264, "loss=0.05", true, 1},
+        LossCase{"model0_h264_reorder", 0, "clip_h264.264", "h264", REC_FMT_H264, "reorder=0.01", true, 2},
+        LossCase{"model0_mpeg4_clean", 0, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "", false, 3},
+        LossCase{"model0_mpeg4_loss", 0, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "loss=0.05", true, 4},
+        LossCase{"model0_mpeg4_reorder", 0, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "reorder=0.01", true, 5},
+        LossCase{"model2_h264_clean", 2, "clip_h264.264", "h264", REC_FMT_H264, "", false, 6},
+        LossCase{"model2_h264_loss", 2, "clip_h264.264", "h264", REC_FMT_H264, "loss=0.05", true, 7},
+        LossCase{"model2_h264_reorder", 2, "clip_h264.264", "h264", REC_FMT_H264, "reorder=0.01", true, 8},
+        LossCase{"model3_mpeg4_clean", 3, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "", false, 9},
+        LossCase{"model3_mpeg4_loss", 3, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "loss=0.05", true, 10},
+        LossCase{"model5_mpeg4_clean", 5, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "", false, 11},
+        LossCase{"model5_mpeg4_loss", 5, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "loss=0.05", true, 12}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

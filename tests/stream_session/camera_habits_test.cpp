@@ -370,6 +370,7 @@ TEST_P(CameraHabits, EveryFrameReachesTheReaderInOrder) {
     ASSERT_EQ(s.CreateRtspConnection(1, false), 0);
     Outcome out;
     unsigned char buf[2048];
+    int opening = 0;
     for (auto end = Clock::now() + std::chrono::milliseconds(c.read_ms); Clock::now() < end;) {
         int n = s.GetVideoData(buf, sizeof buf, 0);
         if (n < 0) {
@@ -385,6 +386,11 @@ TEST_P(CameraHabits, EveryFrameReachesTheReaderInOrder) {
         int index = 0, width = 0, height = 0;
         unsigned short seq = 0;
         ASSERT_EQ(s.GetVideoInfo(codec, key, index, width, height, seq), 0);
+        if (opening < 2) {  // the session's two parameter sets, in front of the first frame
+            EXPECT_TRUE(key && index == opening) << opening;
+            ++opening;
+            continue;
+        }
         out.seqs.push_back(seq);
         out.payloads.emplace_back(buf, buf + n);
     }
@@ -395,8 +401,11 @@ TEST_P(CameraHabits, EveryFrameReachesTheReaderInOrder) {
     ASSERT_EQ(out.seqs.size(), static_cast<size_t>(sent)) << "none dropped, none made up";
     for (int i = 0; i < sent; ++i) {
         EXPECT_EQ(out.seqs[static_cast<size_t>(i)], i + 1) << "in order";
+        // Each IDR picture with the description's parameter sets in front.
         EXPECT_EQ(out.payloads[static_cast<size_t>(i)],
-                  (std::vector<unsigned char>{0, 0, 0, 1, 0x65, 0x88, 0x84, static_cast<unsigned char>(i + 1)}));
+                  (std::vector<unsigned char>{0, 0, 0, 1, 0x67, 0x42, 0x00, 0x1E, 0x95, 0xA8, 0, 0, 0, 1, 0x68, 0xCE,
+                                              0x3C, 0x80, 0, 0, 0, 1, 0x65, 0x88, 0x84,
+                                              static_cast<unsigned char>(i + 1)}));
     }
     c.check(camera);
 }

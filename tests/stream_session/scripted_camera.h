@@ -19,7 +19,8 @@ struct Script {
     std::string transport = "RTP/AVP/TCP;unicast;interleaved=0-1";  // of the SETUP answer
     std::string session = "1234;timeout=2";                          // Session header of SETUP
     std::string public_methods = "OPTIONS, DESCRIBE, SETUP, PLAY, TEARDOWN, GET_PARAMETER";
-    std::string fmtp;                    // after "a=fmtp:96 ", "" none
+    // after "a=fmtp:96 ", "" none; by default the parameter sets the stream session opens with
+    std::string fmtp = "sprop-parameter-sets=Z0IAHpWo,aM48gA==";
     int media_before_play_reply = 0;     // frames sent ahead of the PLAY answer
     bool stale_reply_before_play = false;  // an answer to the previous CSeq ahead of the PLAY answer
     std::string after_play;              // bytes right behind the PLAY answer

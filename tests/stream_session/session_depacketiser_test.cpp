@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -41,9 +44,13 @@ struct Delivered {
 
 constexpr int kRefused = -100;  // index recorded for a packet take() refused
 
-std::vector<Delivered> feed(SessionDepacketiser& d, const std::vector<Packet>& packets, size_t capacity = 4096) {
+// What the depacketiser hands for the packets; the parameter sets it hands
+// in front of the first packet go to opening when given, or are left out.
+std::vector<Delivered> feed(SessionDepacketiser& d, const std::vector<Packet>& packets, size_t capacity = 4096,
+                            std::vector<Delivered>* opening = nullptr) {
     std::vector<Delivered> out;
     uint16_t seq = 100;
+    int openings = 0;
     for (const Packet& p : packets) {
         RtpView v;
         if (p.seq >= 0) seq = static_cast<uint16_t>(p.seq);
@@ -53,20 +60,32 @@ std::vector<Delivered> feed(SessionDepacketiser& d, const std::vector<Packet>& p
         v.payload = p.payload.data();
         v.length = p.payload.size();
         Bytes buf(capacity);
-        int n = d.take(v, buf.data(), buf.size());
-        if (n > 0) out.push_back({Bytes(buf.begin(), buf.begin() + n), d.last().key, d.last().index});
-        if (n < 0) out.push_back({{}, false, kRefused});
+        for (int attempt = 0; attempt < 4; ++attempt) {  // the opening holds a packet for at most three takes
+            int n = d.take(v, buf.data(), buf.size());
+            bool opens = d.holds_packet() && openings++ < 2;  // the first two held ones are the parameter sets
+            if (n > 0 && (!opens || opening))
+                (opens ? *opening : out).push_back({Bytes(buf.begin(), buf.begin() + n), d.last().key, d.last().index});
+            if (n < 0) out.push_back({{}, false, kRefused});
+            if (!d.holds_packet()) break;
+        }
     }
     return out;
 }
 
-SessionDepacketiser h264_with_sets() {
+const Bytes kVos = {0, 0, 1, 0xB0, 0x01}, kVo = {0, 0, 1, 0xB5, 0x09}, kVol = {0, 0, 1, 0x20, 0x08, 0x7F};
+
+// A depacketiser with the parameter sets of a session description.
+SessionDepacketiser with_sets(VideoCodec codec) {
     SessionDepacketiser d;
-    d.reset(VideoCodec::kH264);
+    d.reset(codec);
     d.set_sps(kSps.data(), kSps.size());
     d.set_pps(kPps.data(), kPps.size());
+    const Bytes config = cat({kVos, kVo, kVol});
+    if (codec == VideoCodec::kMpeg4) d.set_mpeg4_config(config.data(), config.size());
     return d;
 }
+
+SessionDepacketiser h264_with_sets() { return with_sets(VideoCodec::kH264); }
 
 struct Expected {
     Bytes bytes;
@@ -152,8 +171,7 @@ TEST(SessionDepacketiser, ContinuationsBehindALossWaitForTheNextUnitStart) {
          {{vop_tail, 1, true, 10}, {vop, 2, true, 11}}, {{vop, false, 0}}},
     };
     for (const Case& c : cases) {
-        SessionDepacketiser d = h264_with_sets();
-        d.reset(c.codec);
+        SessionDepacketiser d = with_sets(c.codec);
         expect_delivered(feed(d, c.packets), c.want, c.name);
     }
 }
@@ -193,23 +211,172 @@ TEST(SessionDepacketiser, PacketBeyondTheCapacityIsRefusedWhole) {
     SessionDepacketiser d = h264_with_sets();
     Bytes slice(100, 0x55);
     slice[0] = 0x41;
-    auto got = feed(d, {{slice, 1, true}}, 103);  // start code + 100 would need 104
+    auto got = feed(d, {{slice, 1, true, 1}}, 103);  // start code + 100 would need 104
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].index, kRefused);
-    EXPECT_EQ(feed(d, {{slice, 2, true}}, 104).at(0).bytes.size(), 104u);
+    EXPECT_EQ(feed(d, {{slice, 2, true, 2}}, 104).at(0).bytes.size(), 104u);
     Bytes idr = {0x65, 0x11};  // its sets count too: 4 + 6 + 4 + 4 + 4 + 2
-    EXPECT_EQ(feed(d, {{idr, 3, true}}, 23).at(0).index, kRefused);
-    EXPECT_EQ(feed(d, {{idr, 4, true}}, 24).at(0).bytes.size(), 24u);
+    EXPECT_EQ(feed(d, {{idr, 3, true, 3}}, 23).at(0).index, kRefused);
+    EXPECT_EQ(feed(d, {{idr, 4, true, 4}}, 24).at(0).bytes.size(), 24u);
 }
 
+// Pictures pass unchanged; a key unit without its headers in band gets the latest ones in front.
 TEST(SessionDepacketiser, Mpeg4UnitsPassUnchanged) {
     const Bytes config_vop = {0, 0, 1, 0xB0, 1, 0, 0, 1, 0xB5, 0x09, 0, 0, 1, 0xB6, 0x10, 0x20};
     const Bytes i_vop = {0, 0, 1, 0xB6, 0x10}, p_vop = {0, 0, 1, 0xB6, 0x50};
     SessionDepacketiser d;
     d.reset(VideoCodec::kMpeg4);
     expect_delivered(feed(d, {{config_vop, 9, false}, {{0x33, 0x44}, 9, true}, {p_vop, 10, true}, {i_vop, 11, true}}),
-                     {{config_vop, true, 0}, {{0x33, 0x44}, false, 1}, {p_vop, false, 0}, {i_vop, true, 0}},
+                     {{config_vop, true, 0},
+                      {{0x33, 0x44}, false, 1},
+                      {p_vop, false, 0},
+                      {cat({Bytes(config_vop.begin(), config_vop.begin() + 10), i_vop}), true, 0}},
                      "mpeg4");
+}
+
+// A session opens with its two parameter sets as key packets 0 and 1,
+// numbered just in front of the first packet, before any unit.
+TEST(SessionDepacketiser, SessionOpensWithItsParameterSets) {
+    const Bytes idr = {0x65, 0x11}, slice = {0x41, 0x22};
+    const Bytes gov = {0, 0, 1, 0xB3, 0x00}, i_vop = {0, 0, 1, 0xB6, 0x10};
+    struct Case {
+        const char* name;
+        SessionDepacketiser d;
+        std::vector<Packet> packets;
+        std::vector<Expected> opening, want;
+    };
+    SessionDepacketiser bare_h264, bare_mpeg4;
+    bare_h264.reset(VideoCodec::kH264);
+    bare_mpeg4.reset(VideoCodec::kMpeg4);
+    Case cases[] = {
+        {"sets of the description", with_sets(VideoCodec::kH264),
+         {{slice, 1, true, 50}, {idr, 2, true, 51}},
+         {{cat({kSc, kSps}), true, 0}, {cat({kSc, kPps}), true, 1}},
+         {{cat({kSc, slice}), false, 0}, {cat({kSc, kSps, kSc, kPps, kSc, idr}), true, 0}}},
+        {"sets in band only: the SPS is handed again as its unit's head", bare_h264,
+         {{slice, 1, true, 49}, {kSps, 2, false, 50}, {kPps, 2, false, 51}, {idr, 2, true, 52}},
+         {{cat({kSc, kSps}), true, 0}, {cat({kSc, kPps}), true, 1}},
+         {{cat({kSc, kSps}), true, 0}, {cat({kSc, kPps}), false, 1}, {cat({kSc, idr}), false, 2}}},
+        {"mpeg4 configuration cut at the VOL", with_sets(VideoCodec::kMpeg4),
+         {{gov, 1, false, 50}, {i_vop, 1, true, 51}},
+         {{cat({kVos, kVo}), true, 0}, {kVol, true, 1}},
+         {{cat({kVos, kVo, kVol, gov}), true, 0}, {i_vop, false, 1}}},
+        {"mpeg4 configuration in band only", bare_mpeg4,
+         {{i_vop, 1, true, 49}, {cat({kVos, kVo, kVol, i_vop}), 2, true, 50}},
+         {{cat({kVos, kVo}), true, 0}, {kVol, true, 1}},
+         {{cat({kVos, kVo, kVol, i_vop}), true, 0}}},
+    };
+    for (Case& c : cases) {
+        std::vector<Delivered> opening;
+        expect_delivered(feed(c.d, c.packets, 4096, &opening), c.want, c.name);
+        expect_delivered(opening, c.opening, c.name);
+        EXPECT_EQ(c.d.last().seq, c.packets.back().seq) << c.name;
+    }
+    // The opening's numbers stand right in front of the first packet handed.
+    SessionDepacketiser d = h264_with_sets();
+    std::vector<Delivered> opening;
+    std::vector<uint16_t> seqs;
+    RtpView v;
+    v.seq = 1;  // the two in front of it wrap below 0
+    v.timestamp = 7;
+    v.payload = slice.data();
+    v.length = slice.size();
+    uint8_t buf[64];
+    for (int i = 0; i < 3; ++i) {
+        d.take(v, buf, sizeof buf);
+        seqs.push_back(d.last().seq);
+    }
+    EXPECT_EQ(seqs, (std::vector<uint16_t>{65535, 0, 1}));
+}
+
+struct SequenceCase {
+    const char* name;
+    VideoCodec codec;
+    std::vector<Packet> packets;
+    std::vector<Expected> want;
+};
+
+// Sequences a camera or a network can make of a stream: each unit handed is
+// whole or cut short, and none is handed twice.
+const std::vector<SequenceCase>& sequence_cases() {
+    static const Bytes start = {0x7C, 0x81, 0xA1}, middle = {0x7C, 0x01, 0xB1}, end = {0x7C, 0x41, 0xC1};
+    static const Bytes slice = {0x41, 0xD1}, stap = {0x78, 0x00, 0x02, 0x41, 0xE1};
+    static const Bytes vop = {0, 0, 1, 0xB6, 0x50}, tail = {0x33, 0x44};
+    static const Bytes gov = {0, 0, 1, 0xB3, 0x00}, i_vop = {0, 0, 1, 0xB6, 0x10};
+    static const std::vector<SequenceCase> cases = {
+        {"repeated_unit_start", VideoCodec::kH264,
+         {{slice, 1, true, 10}, {slice, 1, true, 10}, {{0x41, 0xD2}, 2, true, 11}},
+         {{cat({kSc, slice}), false, 0}, {cat({kSc, {0x41, 0xD2}}), false, 0}}},
+        {"repeated_fragment", VideoCodec::kH264,
+         {{start, 1, false, 10}, {middle, 1, false, 11}, {middle, 1, false, 11}, {end, 1, true, 12}},
+         {{cat({kSc, {0x61, 0xA1}}), false, 0}, {{0xB1}, false, 1}, {{0xC1}, false, 2}}},
+        {"late_packet_behind_a_later_one", VideoCodec::kH264,
+         {{slice, 1, true, 10}, {slice, 3, true, 12}, {slice, 2, true, 11}},
+         {{cat({kSc, slice}), false, 0}, {cat({kSc, slice}), false, 0}}},
+        {"aggregate_behind_a_lost_fragment_ends_the_open_unit", VideoCodec::kH264,
+         {{start, 1, false, 10}, {stap, 1, false, 12}, {middle, 1, false, 13}, {end, 1, true, 14}},
+         {{cat({kSc, {0x61, 0xA1}}), false, 0}, {cat({kSc, {0x41, 0xE1}}), false, 1}}},
+        {"fragment_after_the_end_fragment", VideoCodec::kH264,
+         {{start, 1, false, 10}, {end, 1, false, 11}, {middle, 1, true, 12}, {slice, 2, true, 13}},
+         {{cat({kSc, {0x61, 0xA1}}), false, 0}, {{0xC1}, false, 1}, {cat({kSc, slice}), false, 0}}},
+        {"mpeg4_repeated_picture_start", VideoCodec::kMpeg4,
+         {{vop, 1, false, 10}, {vop, 1, false, 10}, {tail, 1, true, 11}},
+         {{vop, false, 0}, {tail, false, 1}}},
+        {"mpeg4_gov_first_key_unit", VideoCodec::kMpeg4,
+         {{vop, 1, true, 10}, {gov, 2, false, 11}, {i_vop, 2, true, 12}},
+         {{vop, false, 0}, {cat({kVos, kVo, kVol, gov}), true, 0}, {i_vop, false, 1}}},
+    };
+    return cases;
+}
+
+void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
+
+class Sequences : public ::testing::TestWithParam<SequenceCase> {};
+
+TEST_P(Sequences, HandWholeOrCutShortUnitsOnce) {
+    const SequenceCase& c = GetParam();
+    SessionDepacketiser d = with_sets(c.codec);
+    expect_delivered(feed(d, c.packets), c.want, c.name);
+}
+
+// The stream session's fuzz target reads interleaved frames behind a flags
+// byte (bit 0 MPEG-4, the rest the room); each packet here is one frame.
+Bytes fuzz_input(const SequenceCase& c) {
+    Bytes in = {static_cast<uint8_t>((c.codec == VideoCodec::kMpeg4 ? 1 : 0) | 0xFE)};
+    for (const Packet& p : c.packets) {
+        const size_t length = 12 + p.payload.size();
+        const auto seq = static_cast<uint16_t>(p.seq), ts = static_cast<uint16_t>(p.timestamp);
+        Bytes frame = {'$', 0, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length),
+                       0x80, static_cast<uint8_t>((p.marker ? 0x80 : 0) | 96),
+                       static_cast<uint8_t>(seq >> 8), static_cast<uint8_t>(seq), 0, 0,
+                       static_cast<uint8_t>(ts >> 8), static_cast<uint8_t>(ts), 0, 0, 0, 9};
+        in = cat({in, frame, p.payload});
+    }
+    return in;
+}
+
+// The fuzz target starts from these same sequences; a case added here and
+// not to the corpus is caught. PELCO_WRITE_FUZZ_CORPUS=1 writes them.
+TEST_P(Sequences, SeedTheFuzzCorpus) {
+    const SequenceCase& c = GetParam();
+    const std::string path = std::string(PELCO_SOURCE_DIR) + "/fuzz/corpus/stream_session/" + c.name;
+    if (const char* write = std::getenv("PELCO_WRITE_FUZZ_CORPUS"); write && *write == '1') {
+        Bytes in = fuzz_input(c);
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(in.data()),
+                                                    static_cast<std::streamsize>(in.size()));
+    }
+    std::ifstream file(path, std::ios::binary);
+    Bytes seed((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(seed, fuzz_input(c)) << path;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Sequences, ::testing::ValuesIn(sequence_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SessionDepacketiser, CountsTheStalePacketsItDrops) {
+    SessionDepacketiser d = h264_with_sets();
+    feed(d, {{{0x41, 1}, 1, true, 10}, {{0x41, 1}, 1, true, 10}, {{0x41, 1}, 1, true, 9}});
+    EXPECT_EQ(d.stale_packets(), 2u);
 }
 
 TEST(ParseRtp, HeadersThatDoNotFitThePacketAreRefused) {

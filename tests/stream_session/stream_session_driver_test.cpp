@@ -115,14 +115,14 @@ TEST_P(DriverClips, RecordingDecodesPictureForPicture) {
     ASSERT_EQ(s->__OpenChannel(1), 0);
     EXPECT_STREQ(s->frame_header.fcc, c.fcc);
     std::string path = dir_.file(std::string("rec.") + c.codec);
-    // The hook drops the first two key packets of a source: with a key unit
-    // every second, the third comes 2 s in.
+    // The hook drops the first two key packets of a source, which are the
+    // session's opening parameter sets: the camera's first key unit is read whole.
     Recording r = record(*s, 3300, path);
     s->__CloseChannel(1);
     EXPECT_EQ(r.failure, 0);
     ASSERT_GT(r.headers.size(), 90u);
     EXPECT_EQ(s->key_drop_count, 2);
-    EXPECT_FALSE(r.headers[0].key_frame) << "the first key packet is dropped, the rest of its unit is not";
+    EXPECT_TRUE(r.headers[0].key_frame && r.headers[0].packet_index == 0) << "the first read opens a key unit";
     int keys = 0;
     for (size_t i = 0; i < r.headers.size(); ++i) {
         const MediaFrameHeader& h = r.headers[i];

@@ -102,7 +102,8 @@ TEST_P(SessionClips, PayloadsDecodePictureForPicture) {
         if (i > 0) {
             EXPECT_TRUE(d.index == 0 || d.index == got[i - 1].index + 1) << "indexes count up in a unit " << i;
         }
-        EXPECT_TRUE(!d.key || d.index == 0) << "only a unit's first packet is key " << i;
+        // Behind the session's two parameter sets, key 0 and 1, only a unit's first packet is key.
+        EXPECT_TRUE(!d.key || d.index == 0 || (i == 1 && d.index == 1)) << "only a unit's first packet is key " << i;
         if (d.key) ++keys;
     }
     EXPECT_GE(keys, 2);
@@ -356,10 +357,14 @@ TEST(Session, ScriptedCameraStreams) {
         init(s, camera.port());
         ASSERT_EQ(s.CreateRtspConnection(1, false), 0) << c.name;
         std::vector<unsigned char> buf(kBufferSize);
-        int packets = 0, last = 0;
+        int packets = 0, last = 0, opening = 0;
         for (auto end = Clock::now() + std::chrono::milliseconds(500); Clock::now() < end;) {
             last = s.GetVideoData(buf.data(), kBufferSize, 0);
             if (last < 0) break;
+            if (last > 0 && opening < 2) {  // the session's two parameter sets come first
+                ++opening;
+                continue;
+            }
             if (last > 0) {
                 ++packets;
                 EXPECT_EQ(std::vector<unsigned char>(buf.begin(), buf.begin() + last),

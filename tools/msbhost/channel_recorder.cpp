@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -27,6 +28,12 @@ constexpr int kWaitMs = 100;
 constexpr int kUnservedWaitMs = 5;
 // A channel that delivers nothing for this long is closed and opened again.
 constexpr double kStallMs = 3000;
+// A camera whose every read fails would be reopened at once on each: the
+// wait before a reopen starts at the first and doubles up to the last, and
+// a second of good reads takes it back to none.
+constexpr double kFirstBackoffMs = 250;
+constexpr double kLongestBackoffMs = 8000;
+constexpr double kGoodReadsMs = 1000;
 // The read path holds back up to this many packets in front of a unit (SEI,
 // and the parameter sets it puts in front of the next key picture), so a jump
 // of up to this many more at a unit's first packet is its own doing, not a loss.
@@ -118,7 +125,7 @@ bool ChannelRecorder::run(const std::atomic<bool>& stop, std::string& error) {
         }
         if (!opened_) {
             // A channel that would not open again is retried once a second.
-            if (now - last_packet_ms > 1000.0) {
+            if (now - last_packet_ms > 1000.0 && reopen_due(now)) {
                 reopen();
                 last_packet_ms = now_ms();
             } else {
@@ -133,11 +140,17 @@ bool ChannelRecorder::run(const std::atomic<bool>& stop, std::string& error) {
         }
         if (n > 0) {
             handle_packet(n);
+            note_good_read(now);
             last_packet_ms = now;
             continue;
         }
         if (n < 0) ++stats_.read_errors;
         if (n < 0 || now - last_packet_ms > kStallMs) {
+            good_since_ms_ = -1;
+            if (!reopen_due(now)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(kUnservedWaitMs));
+                continue;
+            }
             reopen();
             last_packet_ms = now_ms();
             continue;
@@ -231,8 +244,17 @@ void ChannelRecorder::wait_for_data() {
         std::this_thread::sleep_for(std::chrono::milliseconds(kUnservedWaitMs));
 }
 
+bool ChannelRecorder::reopen_due(double now) const { return now - reopened_ms_ >= backoff_ms_; }
+
+void ChannelRecorder::note_good_read(double now) {
+    if (good_since_ms_ < 0) good_since_ms_ = now;
+    if (now - good_since_ms_ >= kGoodReadsMs) backoff_ms_ = 0;
+}
+
 bool ChannelRecorder::reopen() {
     std::fprintf(stderr, "msbhost: %s: no data, opening the channel again\n", settings_.label.c_str());
+    reopened_ms_ = now_ms();
+    backoff_ms_ = backoff_ms_ == 0 ? kFirstBackoffMs : std::min(2 * backoff_ms_, kLongestBackoffMs);
     close();
     ++stats_.reconnects;
     last_seq_ = -1;

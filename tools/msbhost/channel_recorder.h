@@ -58,6 +58,8 @@ private:
     void count_sequence(unsigned int seq, bool unit_start);
     void wait_for_data();
     bool reopen();
+    bool reopen_due(double now) const;
+    void note_good_read(double now);
     void close();
 
     const DriverExports& driver_;
@@ -70,5 +72,10 @@ private:
     bool frame_log_failed_ = false;
     double started_ms_ = 0;
     int last_seq_ = -1;
+    // Reopens back off while they keep failing: the wait before the next one,
+    // and since when reads have gone well.
+    double backoff_ms_ = 0;
+    double reopened_ms_ = 0;
+    double good_since_ms_ = -1;
     RecordStats stats_;
 };
