@@ -5,7 +5,7 @@
 #include "host/log.h"
 #include "host/media_helpers.h"
 #include "host/xmltree.h"
-#include "host_runtime/stand_in_log.h"
+#include "host_runtime/config/stand_in_log.h"
 #include "pelco/pelco.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -8,7 +8,7 @@
 
 #include "host/log.h"
 #include "host/msbinf.h"
-#include "host_runtime/stand_in_log.h"
+#include "host_runtime/config/stand_in_log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::string path = [] {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "host_runtime/interleaved_reader.h"
-#include "host_runtime/rtsp_headers.h"
-#include "host_runtime/rtsp_reply.h"
+#include "host_runtime/rtsp/interleaved_reader.h"
+#include "host_runtime/rtsp/rtsp_headers.h"
+#include "host_runtime/rtsp/rtsp_reply.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host_rtsp::RtspReply reply;

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "host/rtsp_session.h"
-#include "host_runtime/rtsp_auth.h"
-#include "host_runtime/sdp_description.h"
-#include "host_runtime/session_depacketiser.h"
-#include "host_runtime/video_formats.h"
+#include "host_runtime/rtsp/rtsp_auth.h"
+#include "host_runtime/rtsp/sdp_description.h"
+#include "host_runtime/stream/session_depacketiser.h"
+#include "host_runtime/stream/video_formats.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);

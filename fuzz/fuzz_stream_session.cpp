@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host_runtime/interleaved_reader.h"
-#include "host_runtime/session_depacketiser.h"
+#include "host_runtime/rtsp/interleaved_reader.h"
+#include "host_runtime/stream/session_depacketiser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static host_stream::InterleavedReader reader;

@@ -1,5 +1,5 @@
 // The host's logger. Each call is one line, formatted like printf. Where the
-// lines go and which are kept is the host's business (host_runtime/stand_in_log.h).
+// lines go and which are kept is the host's business (host_runtime/config/stand_in_log.h).
 #pragma once
 
 #include "host/host_api.h"

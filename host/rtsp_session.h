@@ -51,7 +51,7 @@ public:
     // also after the one retry with credentials), ENOENT (404, or no such
     // track), EPROTONOSUPPORT (461), EIO (5xx), EPROTO (other status or a
     // garbled reply), ETIMEDOUT, ECONNRESET (the camera closed), EMSGSIZE
-    // (reply beyond the limits of host_runtime/rtsp_reply.h), ENOTSUP (SETUP
+    // (reply beyond the limits of host_runtime/rtsp/rtsp_reply.h), ENOTSUP (SETUP
     // of a payload mode nothing here takes: H.264 packetization-mode=2).
     int options();
     int describe();

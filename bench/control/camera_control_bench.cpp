@@ -5,7 +5,7 @@
 
 #include "host/log.h"
 #include "host/media_helpers.h"
-#include "host_runtime/stand_in_log.h"
+#include "host_runtime/config/stand_in_log.h"
 #include "pelco/control/preset_record.h"
 #include "pelco/source/pelco_media_source.h"
 #include "tests/support/camsim_process.h"

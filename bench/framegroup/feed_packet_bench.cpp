@@ -15,7 +15,7 @@
 #include "host/shared_memory.h"
 #include "host/shared_object.h"
 #include "host/media_frame_header.h"
-#include "host_runtime/stand_in_shared_memory.h"
+#include "host_runtime/shared_memory/stand_in_shared_memory.h"
 
 void* create_media_frame_maker(int channel);
 void delete_media_frame_maker(void* maker);

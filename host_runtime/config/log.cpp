@@ -1,7 +1,7 @@
 // The host's logger: one line per call, to stderr or a file, with a level,
 // and an optional sink that sees every line (the tests capture with it).
 #include "host/log.h"
-#include "host_runtime/stand_in_log.h"
+#include "host_runtime/config/stand_in_log.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include "host/packed_frame.h"
 #include "host/shared_memory.h"
 #include "host/shared_object.h"
-#include "host_runtime/shared_memory_internal.h"
+#include "host_runtime/shared_memory/shared_memory_internal.h"
 
 namespace {
 

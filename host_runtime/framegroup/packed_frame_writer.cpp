@@ -1,4 +1,4 @@
-#include "host_runtime/packed_frame_writer.h"
+#include "host_runtime/framegroup/packed_frame_writer.h"
 
 #include "host/packed_frame.h"
 #include "host/shared_memory.h"

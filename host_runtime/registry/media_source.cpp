@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "host/xmltree.h"
-#include "host_runtime/stand_in_media_source.h"
+#include "host_runtime/registry/stand_in_media_source.h"
 
 // ---- TMediaSource ----
 

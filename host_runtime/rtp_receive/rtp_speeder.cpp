@@ -3,8 +3,8 @@
 // session, which is what lets unregister promise that the thread is done
 // with the session when it returns.
 #include "host/rtp_speeder.h"
-#include "host_runtime/stand_in_rtp_speeder.h"
-#include "host_runtime/wire_sequence_gaps.h"
+#include "host_runtime/rtp_receive/stand_in_rtp_speeder.h"
+#include "host_runtime/rtp_receive/wire_sequence_gaps.h"
 
 #include <sys/epoll.h>
 #include <sys/eventfd.h>

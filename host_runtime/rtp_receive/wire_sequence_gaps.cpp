@@ -1,4 +1,4 @@
-#include "host_runtime/wire_sequence_gaps.h"
+#include "host_runtime/rtp_receive/wire_sequence_gaps.h"
 
 #include <atomic>
 

@@ -1,7 +1,7 @@
 // Every byte here comes from the camera: lengths are checked against the
 // buffer before use, and anything that is neither a frame nor a reply ends
 // the stream rather than being searched for the next "$".
-#include "host_runtime/interleaved_reader.h"
+#include "host_runtime/rtsp/interleaved_reader.h"
 
 #include <sys/socket.h>
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host_runtime/rtsp_reply.h"
+#include "host_runtime/rtsp/rtsp_reply.h"
 
 namespace host_stream {
 

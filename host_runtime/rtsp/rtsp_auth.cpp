@@ -1,4 +1,4 @@
-#include "host_runtime/rtsp_auth.h"
+#include "host_runtime/rtsp/rtsp_auth.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host_runtime/rtsp_headers.h"
+#include "host_runtime/rtsp/rtsp_headers.h"
 
 namespace host_rtsp {
 namespace {

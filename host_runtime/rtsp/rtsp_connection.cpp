@@ -1,4 +1,4 @@
-#include "host_runtime/rtsp_connection.h"
+#include "host_runtime/rtsp/rtsp_connection.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -15,7 +15,7 @@
 #include <cstring>
 
 #include "host/log.h"
-#include "host_runtime/rtsp_headers.h"
+#include "host_runtime/rtsp/rtsp_headers.h"
 
 namespace host_rtsp {
 namespace {

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <string>
 
-#include "host_runtime/interleaved_reader.h"
-#include "host_runtime/rtsp_auth.h"
-#include "host_runtime/rtsp_reply.h"
+#include "host_runtime/rtsp/interleaved_reader.h"
+#include "host_runtime/rtsp/rtsp_auth.h"
+#include "host_runtime/rtsp/rtsp_reply.h"
 
 namespace host_rtsp {
 

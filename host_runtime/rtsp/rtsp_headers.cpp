@@ -1,4 +1,4 @@
-#include "host_runtime/rtsp_headers.h"
+#include "host_runtime/rtsp/rtsp_headers.h"
 
 #include <strings.h>
 

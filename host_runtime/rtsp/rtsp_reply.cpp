@@ -1,4 +1,4 @@
-#include "host_runtime/rtsp_reply.h"
+#include "host_runtime/rtsp/rtsp_reply.h"
 
 #include <strings.h>
 

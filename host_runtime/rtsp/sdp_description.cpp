@@ -1,4 +1,4 @@
-#include "host_runtime/sdp_description.h"
+#include "host_runtime/rtsp/sdp_description.h"
 
 #include <strings.h>
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "host/shared_memory.h"
-#include "host_runtime/shared_memory_internal.h"
-#include "host_runtime/stand_in_shared_memory.h"
+#include "host_runtime/shared_memory/shared_memory_internal.h"
+#include "host_runtime/shared_memory/stand_in_shared_memory.h"
 
 namespace {
 

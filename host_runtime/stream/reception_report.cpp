@@ -1,4 +1,4 @@
-#include "host_runtime/reception_report.h"
+#include "host_runtime/stream/reception_report.h"
 
 #include <cstring>
 

@@ -9,14 +9,14 @@
 #include <memory>
 
 #include "host/log.h"
-#include "host_runtime/interleaved_reader.h"
-#include "host_runtime/reception_report.h"
-#include "host_runtime/rtsp_connection.h"
-#include "host_runtime/rtsp_headers.h"
-#include "host_runtime/sdp_description.h"
-#include "host_runtime/session_depacketiser.h"
-#include "host_runtime/video_formats.h"
-#include "host_runtime/wire_sequence_gaps.h"
+#include "host_runtime/rtsp/interleaved_reader.h"
+#include "host_runtime/stream/reception_report.h"
+#include "host_runtime/rtsp/rtsp_connection.h"
+#include "host_runtime/rtsp/rtsp_headers.h"
+#include "host_runtime/rtsp/sdp_description.h"
+#include "host_runtime/stream/session_depacketiser.h"
+#include "host_runtime/stream/video_formats.h"
+#include "host_runtime/rtp_receive/wire_sequence_gaps.h"
 
 namespace {
 

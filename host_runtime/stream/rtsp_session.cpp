@@ -13,10 +13,10 @@
 #include <thread>
 
 #include "host/log.h"
-#include "host_runtime/rtsp_connection.h"
-#include "host_runtime/rtsp_headers.h"
-#include "host_runtime/sdp_description.h"
-#include "host_runtime/video_formats.h"
+#include "host_runtime/rtsp/rtsp_connection.h"
+#include "host_runtime/rtsp/rtsp_headers.h"
+#include "host_runtime/rtsp/sdp_description.h"
+#include "host_runtime/stream/video_formats.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // Behind a lost packet, continuations are dropped up to the next unit start,
 // so no unit handed over has a hole in it; a repeated packet, or one that
 // arrives behind a later one, is dropped, so no unit start is handed twice.
-#include "host_runtime/session_depacketiser.h"
+#include "host_runtime/stream/session_depacketiser.h"
 
 #include <cstring>
 

@@ -1,11 +1,11 @@
-#include "host_runtime/video_formats.h"
+#include "host_runtime/stream/video_formats.h"
 
 #include <strings.h>
 
 #include <cstdlib>
 
-#include "host_runtime/rtsp_auth.h"
-#include "host_runtime/rtsp_headers.h"
+#include "host_runtime/rtsp/rtsp_auth.h"
+#include "host_runtime/rtsp/rtsp_headers.h"
 
 namespace host_stream {
 namespace {

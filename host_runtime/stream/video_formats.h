@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host_runtime/sdp_description.h"
-#include "host_runtime/session_depacketiser.h"
+#include "host_runtime/rtsp/sdp_description.h"
+#include "host_runtime/stream/session_depacketiser.h"
 
 namespace host_stream {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "host_runtime/packed_frame_writer.h"
+#include "host_runtime/framegroup/packed_frame_writer.h"
 #include "host/shared_memory.h"
-#include "host_runtime/stand_in_shared_memory.h"
+#include "host_runtime/shared_memory/stand_in_shared_memory.h"
 #include "pelco/result_codes.h"
 #include "tests/framegroup/packet_factory.h"
 #include "tests/support/camsim_process.h"

@@ -8,7 +8,7 @@
 
 #include "host/canonical_audio_frame_group_builder.h"
 #include "host/packed_frame.h"
-#include "host_runtime/packed_frame_writer.h"
+#include "host_runtime/framegroup/packed_frame_writer.h"
 #include "host/shared_memory.h"
 #include "host/typical_jpeg_frame_group_builder.h"
 #include "tests/framegroup/packet_factory.h"

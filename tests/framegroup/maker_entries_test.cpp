@@ -6,7 +6,7 @@
 #include "drv_main/maker_entries.h"
 #include "host/media_helpers.h"
 #include "host/shared_memory.h"
-#include "host_runtime/stand_in_shared_memory.h"
+#include "host_runtime/shared_memory/stand_in_shared_memory.h"
 #include "pelco/framegroup/pelco_frame_group_builders.h"
 #include "pelco/framegroup/pelco_frame_group_maker.h"
 #include "pelco/result_codes.h"

@@ -9,7 +9,7 @@
 #include "host/packed_frame.h"
 #include "host/shared_memory.h"
 #include "host/typical_jpeg_frame_group_builder.h"
-#include "host_runtime/stand_in_shared_memory.h"
+#include "host_runtime/shared_memory/stand_in_shared_memory.h"
 #include "pelco/framegroup/pelco_frame_group_builders.h"
 #include "pelco/framegroup/pelco_frame_group_maker.h"
 #include "pelco/result_codes.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/shared_memory.h"
-#include "host_runtime/stand_in_shared_memory.h"
+#include "host_runtime/shared_memory/stand_in_shared_memory.h"
 #include "tests/framegroup/packet_factory.h"
 
 void* create_media_frame_maker(int channel);

@@ -7,7 +7,7 @@
 
 #include "host/shared_memory.h"
 #include "host/shared_object.h"
-#include "host_runtime/stand_in_shared_memory.h"
+#include "host_runtime/shared_memory/stand_in_shared_memory.h"
 
 namespace {
 

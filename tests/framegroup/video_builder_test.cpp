@@ -10,7 +10,7 @@
 
 #include "host/packed_frame.h"
 #include "host/shared_memory.h"
-#include "host_runtime/stand_in_shared_memory.h"
+#include "host_runtime/shared_memory/stand_in_shared_memory.h"
 #include "pelco/framegroup/pelco_frame_group_builders.h"
 #include "pelco/result_codes.h"
 #include "tests/framegroup/packet_factory.h"

@@ -15,7 +15,7 @@
 #include "host/drvcom.h"
 #include "host/media_helpers.h"
 #include "host/xmltree.h"
-#include "host_runtime/stand_in_log.h"
+#include "host_runtime/config/stand_in_log.h"
 #include "pelco/control/settle_wait.h"
 #include "pelco/pelco.h"
 #include "tests/soap/soap_camera.h"

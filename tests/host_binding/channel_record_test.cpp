@@ -13,7 +13,7 @@
 #include "drv_main/channel_record.h"
 #include "drv_main/source_entries.h"
 #include "host/evth.h"
-#include "host_runtime/stand_in_media_source.h"
+#include "host_runtime/registry/stand_in_media_source.h"
 #include "pelco/pelco.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"

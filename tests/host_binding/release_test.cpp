@@ -14,7 +14,7 @@
 #include <string>
 
 #include "host/log.h"
-#include "host_runtime/stand_in_log.h"
+#include "host_runtime/config/stand_in_log.h"
 #include "host/media_helpers.h"
 #include "host/xmltree.h"
 #include "tests/support/camera_tree.h"

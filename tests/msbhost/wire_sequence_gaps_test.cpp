@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "host_runtime/wire_sequence_gaps.h"
+#include "host_runtime/rtp_receive/wire_sequence_gaps.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/rtp_speeder.h"
-#include "host_runtime/stand_in_rtp_speeder.h"
+#include "host_runtime/rtp_receive/stand_in_rtp_speeder.h"
 #include "rtpsession.h"
 #include "rtpsessionparams.h"
 #include "rtpudpv4transmitter.h"

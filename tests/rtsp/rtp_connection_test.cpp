@@ -12,7 +12,7 @@
 
 #include "host/media_helpers.h"
 #include "host/rtp_speeder.h"
-#include "host_runtime/stand_in_rtp_speeder.h"
+#include "host_runtime/rtp_receive/stand_in_rtp_speeder.h"
 #include "pelco/result_codes.h"
 #include "pelco/source/pelco_media_source.h"
 #include "rtperrors.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "host_runtime/interleaved_reader.h"
-#include "host_runtime/rtsp_auth.h"
-#include "host_runtime/rtsp_headers.h"
-#include "host_runtime/rtsp_reply.h"
-#include "host_runtime/sdp_description.h"
+#include "host_runtime/rtsp/interleaved_reader.h"
+#include "host_runtime/rtsp/rtsp_auth.h"
+#include "host_runtime/rtsp/rtsp_headers.h"
+#include "host_runtime/rtsp/rtsp_reply.h"
+#include "host_runtime/rtsp/sdp_description.h"
 
 namespace {
 

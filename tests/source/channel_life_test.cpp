@@ -22,7 +22,7 @@
 #include "host/rtp_over_tcp_stream_session.h"
 #include "host/rtp_speeder.h"
 #include "host/xmltree.h"
-#include "host_runtime/stand_in_rtp_speeder.h"
+#include "host_runtime/rtp_receive/stand_in_rtp_speeder.h"
 #include "pelco/pelco.h"
 #include "tests/support/camera_tree.h"
 #include "tests/support/camsim_process.h"

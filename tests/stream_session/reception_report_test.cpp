@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "host_runtime/reception_report.h"
+#include "host_runtime/stream/reception_report.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <chrono>
 
-#include "host_runtime/rtsp_auth.h"
+#include "host_runtime/rtsp/rtsp_auth.h"
 
 namespace sstest {
 

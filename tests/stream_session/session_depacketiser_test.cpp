@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host_runtime/session_depacketiser.h"
+#include "host_runtime/stream/session_depacketiser.h"
 
 namespace {
 

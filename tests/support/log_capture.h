@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/log.h"
-#include "host_runtime/stand_in_log.h"
+#include "host_runtime/config/stand_in_log.h"
 
 namespace testsupport {
 

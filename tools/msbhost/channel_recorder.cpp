@@ -14,8 +14,8 @@
 #include "host/shared_memory.h"
 #include "host/shared_object.h"
 #include "host/media_frame_header.h"
-#include "host_runtime/stand_in_rtp_speeder.h"
-#include "host_runtime/wire_sequence_gaps.h"
+#include "host_runtime/rtp_receive/stand_in_rtp_speeder.h"
+#include "host_runtime/rtp_receive/wire_sequence_gaps.h"
 #include "tools/msbhost/json_line.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host_runtime/packed_frame_writer.h"
+#include "host_runtime/framegroup/packed_frame_writer.h"
 #include "tools/msbhost/driver_library.h"
 
 struct RecordSettings {

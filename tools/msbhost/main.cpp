@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/log.h"
-#include "host_runtime/stand_in_log.h"
+#include "host_runtime/config/stand_in_log.h"
 #include "tools/msbhost/command.h"
 
 namespace {
