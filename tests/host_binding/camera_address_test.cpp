@@ -13,6 +13,7 @@
 #include "pelco/source/camera_address.h"
 #include "tests/soap/soap_camera.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/port_range.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_file.h"
 
@@ -110,7 +111,10 @@ int count_lines(const testsupport::LogCapture& log, const std::string& line) {
 
 class RefusedTarget : public ::testing::TestWithParam<RefusedCase> {
 protected:
-    void SetUp() override { set_settle_hook_for_tests([](unsigned) {}); }
+    void SetUp() override {
+        ASSERT_TRUE(ports_.ok());
+        set_settle_hook_for_tests([](unsigned) {});
+    }
     void TearDown() override { set_settle_hook_for_tests(nullptr); }
 
     void aim(TPelcoMediaSource& source, int channel) {
@@ -121,7 +125,7 @@ protected:
         source.password = c.password;
         source.port = camera_.camsim.http_port();
         source.rtsp_port = camera_.camsim.rtsp_port();
-        source.rtp_port_base = 14000;
+        source.rtp_port_base = ports_.base();
         source.stream_profiles = 2;  // push the settings on every open
         source.nvr_channel_id = channel;
     }
@@ -130,6 +134,7 @@ protected:
     }
 
     testsupport::MsbRoot root_;
+    testsupport::PortRange ports_;
     soaptest::Camera camera_;
 };
 

@@ -11,6 +11,7 @@
 #include "host/rtp_over_tcp_stream_session.h"
 #include "tests/msbhost/runner_process.h"
 #include "tests/support/camsim_process.h"
+#include "tests/support/port_range.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/run_command.h"
 
@@ -22,13 +23,6 @@ using runnertest::json_text;
 using runnertest::run_msbhost;
 using runnertest::RunResult;
 
-// Client RTP ports are rtp_port_base + 24 x channel + 4; every test takes its
-// own base in 30000-32000, apart from the other suites.
-constexpr int kRecordPortBase = 30000;   // + 200 per record case
-constexpr int kAvailabilityPortBase = 31000;
-constexpr int kDemoPortBase = 31200;
-constexpr int kControlPortBase = 31600;  // control and PTZ open no stream
-constexpr int kLoadPortBase = 31800;
 // camsim's fault that ends each session's stream after this many packets.
 constexpr int kPacketsBeforeCameraStops = 60;
 
@@ -57,8 +51,11 @@ protected:
         return write_config(camsim.http_port(), camsim.rtsp_port(), port_base, rec_file_fmt);
     }
 
+    void SetUp() override { ASSERT_TRUE(ports_.ok()); }
+
     testsupport::MsbRoot root_;
     testsupport::TempDir dir_;
+    testsupport::PortRange ports_;  // client ports: base + 24 x channel + 4
 };
 
 TEST_F(Runner, ModelsListsEveryModelWithTheIdentifierTheDriverAnswers) {
@@ -123,13 +120,13 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, RunnerBadArguments, ::testing::ValuesIn(k
 TEST_F(Runner, AvailabilityTestResult) {
     testsupport::CamsimProcess camsim({"--clip", testsupport::test_data("clip_h264.264"), "--codec", "h264"});
     ASSERT_TRUE(camsim.running());
-    RunResult up = run_msbhost({"test", "--config", write_config(camsim, kAvailabilityPortBase), "--model", "0"});
+    RunResult up = run_msbhost({"test", "--config", write_config(camsim, ports_.base()), "--model", "0"});
     EXPECT_EQ(up.exit_code, 0) << up.err;
     EXPECT_EQ(up.last_line(), "{\"model\":0,\"result\":0}");
 
     const int http_port = camsim.http_port(), rtsp_port = camsim.rtsp_port();
     camsim.stop();
-    RunResult down = run_msbhost({"test", "--config", write_config(http_port, rtsp_port, kAvailabilityPortBase, 1),
+    RunResult down = run_msbhost({"test", "--config", write_config(http_port, rtsp_port, ports_.base(), 1),
                                   "--model", "0"});
     EXPECT_EQ(down.exit_code, 1) << down.err;
     EXPECT_EQ(json_number(down.last_line(), "result"), -4) << "the SOAP probe finds no camera";
@@ -154,7 +151,6 @@ struct RecordCase {
     const char* ffprobe_codec;
     bool lossy;         // sequence gaps expected
     bool stalls;        // the camera stops sending: the channel is opened again
-    int port_base;
 };
 
 void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
@@ -169,7 +165,7 @@ TEST_P(RunnerRecord, RecordsVideoThatDecodesWithAFrameLog) {
     ASSERT_TRUE(camsim.running());
     const std::string video = dir_.file(std::string("recorded.") + c.codec);
     const std::string frames = dir_.file("frames.jsonl");
-    RunResult r = run_msbhost({"record", "--config", write_config(camsim, c.port_base, c.rec_file_fmt), "--model",
+    RunResult r = run_msbhost({"record", "--config", write_config(camsim, ports_.base(), c.rec_file_fmt), "--model",
                                std::to_string(c.model), "--channel", "1", "--seconds", c.stalls ? "7" : "3", "--out",
                                video, "--frames", frames});
     ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -214,12 +210,11 @@ TEST_P(RunnerRecord, RecordsVideoThatDecodesWithAFrameLog) {
 }
 
 const RecordCase kRecordCases[] = {
-    {"h264_model0", "clip_h264.264", "h264", 0, 1, "", "h264", false, false, kRecordPortBase},
-    {"mpeg4_model1", "clip_mpeg4.m4v", "mpeg4", 1, 0, "", "mpeg4", false, false, kRecordPortBase + 200},
-    {"h264_lossy_network", "clip_h264.264", "h264", 0, 1, "loss=0.05,mtu=600", "h264", true, false, kRecordPortBase + 400},
+    {"h264_model0", "clip_h264.264", "h264", 0, 1, "", "h264", false, false},
+    {"mpeg4_model1", "clip_mpeg4.m4v", "mpeg4", 1, 0, "", "mpeg4", false, false},
+    {"h264_lossy_network", "clip_h264.264", "h264", 0, 1, "loss=0.05,mtu=600", "h264", true, false},
     {"camera_stops_sending", "clip_h264.264", "h264", 0, 1, "drop-after=" + std::to_string(kPacketsBeforeCameraStops),
-     "h264", false, true,
-     kRecordPortBase + 600},
+     "h264", false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Streams, RunnerRecord, ::testing::ValuesIn(kRecordCases),
@@ -230,7 +225,7 @@ TEST_F(Runner, ModelsOfTheHostStreamSessionReportItsAnswerAsAnError) {
     testsupport::CamsimProcess camsim({"--clip", testsupport::test_data("clip_h264.264"), "--codec", "h264",
                                        "--fault", "status-describe=404"});
     ASSERT_TRUE(camsim.running());
-    RunResult r = run_msbhost({"record", "--config", write_config(camsim, kRecordPortBase + 1400), "--model", "3",
+    RunResult r = run_msbhost({"record", "--config", write_config(camsim, ports_.base()), "--model", "3",
                                "--channel", "2", "--seconds", "2", "--out", dir_.file("never.264")});
     EXPECT_EQ(r.exit_code, 1) << r.err;
     EXPECT_EQ(json_text(r.last_line(), "error"),
@@ -247,7 +242,7 @@ struct ControlCase {
 TEST_F(Runner, ControlCommandFilePrintsTheAnswerTree) {
     testsupport::CamsimProcess camsim({"--clip", testsupport::test_data("clip_h264.264"), "--codec", "h264"});
     ASSERT_TRUE(camsim.running());
-    const std::string config = write_config(camsim, kControlPortBase);
+    const std::string config = write_config(camsim, ports_.base());
     const ControlCase cases[] = {
         {"query", "<config><msb_control><command>2</command><type>0</type></msb_control></config>",
          "<result>64</result>"},
@@ -277,7 +272,7 @@ TEST_F(Runner, PtzActionsReachTheCameraServiceTheyName) {
     testsupport::CamsimProcess camsim({"--clip", testsupport::test_data("clip_h264.264"), "--codec", "h264",
                                        "--request-log", requests});
     ASSERT_TRUE(camsim.running());
-    const std::string config = write_config(camsim, kControlPortBase);
+    const std::string config = write_config(camsim, ports_.base());
     struct {
         const char* action;
         const char* service;
@@ -297,7 +292,7 @@ TEST_F(Runner, PtzActionsReachTheCameraServiceTheyName) {
 TEST_F(Runner, LoadRunsChannelsSideBySide) {
     testsupport::CamsimProcess camsim({"--clip", testsupport::test_data("clip_h264.264"), "--codec", "h264"});
     ASSERT_TRUE(camsim.running());
-    RunResult r = run_msbhost({"load", "--config", write_config(camsim, kLoadPortBase), "--model", "0",
+    RunResult r = run_msbhost({"load", "--config", write_config(camsim, ports_.base()), "--model", "0",
                                "--channels", "4", "--seconds", "2", "--channel", "1"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const std::string json = r.last_line();
@@ -314,7 +309,9 @@ TEST_F(Runner, LoadRunsChannelsSideBySide) {
 TEST_F(Runner, LoadTellsWireLossFromTheDriversOwnDrop) {
     testsupport::CamsimProcess camsim({"--clip", testsupport::test_data("clip_h264.264"), "--codec", "h264"});
     ASSERT_TRUE(camsim.running());
-    RunResult r = run_msbhost({"load", "--config", write_config(camsim, kLoadPortBase + 200), "--model", "3",
+    testsupport::PortRange ports(24 * 23);  // channels 20 to 22
+    ASSERT_TRUE(ports.ok());
+    RunResult r = run_msbhost({"load", "--config", write_config(camsim, ports.base()), "--model", "3",
                                "--channels", "3", "--seconds", "3", "--channel", "20"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const std::string json = r.last_line();
@@ -335,7 +332,7 @@ TEST_F(Runner, DemoRecordsOneCameraOfEachStreamingPath) {
     const std::string out = dir_.file("demo");
     // The stream session's reader skips its first two key units: 4 s leave frames of both.
     RunResult r = run_msbhost({"demo", "--out-dir", out, "--seconds", "4", "--rtp-port-base",
-                               std::to_string(kDemoPortBase)});
+                               std::to_string(ports_.base())});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     for (const char* video : {"h264-model0.264", "mpeg4-model5.m4v"}) {
         const std::string path = out + "/" + video;

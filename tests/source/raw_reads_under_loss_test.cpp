@@ -21,6 +21,7 @@
 #include "pelco/pelco.h"
 #include "tests/support/camera_tree.h"
 #include "tests/support/camsim_process.h"
+#include "tests/support/port_range.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
 
@@ -106,20 +107,22 @@ struct LossCase {
     int rec_file_fmt;
     const char* faults;  // beside the packet size
     bool lossy;
-    int port_base;
 };
 
 void PrintTo(const LossCase& c, std::ostream* os) { *os << c.name; }
 
 class RawReadsUnderLoss : public ::testing::TestWithParam<LossCase> {
 protected:
-    void SetUp() override { set_settle_hook_for_tests(no_settle); }
+    void SetUp() override {
+        ASSERT_TRUE(ports_.ok());
+        set_settle_hook_for_tests(no_settle);
+    }
     void TearDown() override { set_settle_hook_for_tests(nullptr); }
 
     std::unique_ptr<TPelcoMediaSource> source(const LossCase& c, const testsupport::CamsimProcess& camsim) {
         testsupport::CameraTree tree;
         tree.camera(camsim)
-            .set("rtp_port_base", c.port_base)
+            .set("rtp_port_base", ports_.base())
             .set("stream_profiles", 3)  // never push settings
             .set("rec_file_fmt", c.rec_file_fmt)
             .set("nvr_channel_id", kChannel);
@@ -148,6 +151,7 @@ protected:
 
     testsupport::MsbRoot root_;
     testsupport::TempDir dir_;
+    testsupport::PortRange ports_;
 };
 
 TEST_P(RawReadsUnderLoss, EveryUnitIsTheClipsWholeOrCutShort) {
@@ -191,19 +195,18 @@ TEST_P(RawReadsUnderLoss, EveryUnitIsTheClipsWholeOrCutShort) {
     EXPECT_GT(std::atoi(probe.substr(probe.rfind(',') + 1).c_str()), 30) << probe;
 }
 
-// Each case its own RTP port base, so that the cases run side by side.
 INSTANTIATE_TEST_SUITE_P(
     Cameras, RawReadsUnderLoss,
     ::testing::Values(
-        LossCase{"model0_h264_clean", 0, "clip_h264.264", "h264", REC_FMT_H264, "", false, 10000},
-        LossCase{"model0_h264_loss", 0, "clip_h264.264", "h264", REC_FMT_H264, "loss=0.05", true, 10100},
-        LossCase{"model0_h264_reorder", 0, "clip_h264.264", "h264", REC_FMT_H264, "reorder=0.01", true, 10200},
-        LossCase{"model0_mpeg4_clean", 0, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "", false, 10300},
-        LossCase{"model0_mpeg4_loss", 0, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "loss=0.05", true, 10400},
-        LossCase{"model0_mpeg4_reorder", 0, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "reorder=0.01", true, 10500},
-        LossCase{"model2_h264_clean", 2, "clip_h264.264", "h264", REC_FMT_H264, "", false, 10600},
-        LossCase{"model2_h264_loss", 2, "clip_h264.264", "h264", REC_FMT_H264, "loss=0.05", true, 10700},
-        LossCase{"model2_h264_reorder", 2, "clip_h264.264", "h264", REC_FMT_H264, "reorder=0.01", true, 10800}),
+        LossCase{"model0_h264_clean", 0, "clip_h264.264", "h264", REC_FMT_H264, "", false},
+        LossCase{"model0_h264_loss", 0, "clip_h264.264", "h264", REC_FMT_H264, "loss=0.05", true},
+        LossCase{"model0_h264_reorder", 0, "clip_h264.264", "h264", REC_FMT_H264, "reorder=0.01", true},
+        LossCase{"model0_mpeg4_clean", 0, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "", false},
+        LossCase{"model0_mpeg4_loss", 0, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "loss=0.05", true},
+        LossCase{"model0_mpeg4_reorder", 0, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "reorder=0.01", true},
+        LossCase{"model2_h264_clean", 2, "clip_h264.264", "h264", REC_FMT_H264, "", false},
+        LossCase{"model2_h264_loss", 2, "clip_h264.264", "h264", REC_FMT_H264, "loss=0.05", true},
+        LossCase{"model2_h264_reorder", 2, "clip_h264.264", "h264", REC_FMT_H264, "reorder=0.01", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
