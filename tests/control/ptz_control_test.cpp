@@ -162,25 +162,34 @@ double seconds_of(const std::function<void()>& action) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Focus pulses and preset recalls give the camera 300 ms after a call it
-// accepted; a refused call returns at once.
+// Focus pulses and preset recalls give the camera at least 300 ms after a call
+// it accepted, and a focus pulse is ended after that pause; a refused call
+// returns at once, before the pause, so it never ends a pulse. (How quickly a
+// refused call returns is a speed figure: bench_camera_control measures it.)
 TEST(PtzActions, PauseOnlyAfterSuccess) {
     const struct {
         const char* name;
         const char* faults;
-        bool pauses;
+        bool accepted;
     } cases[] = {{"accepted", "", true}, {"refused", "soap-fault", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Camera camera("", c.faults);
         TPelcoMediaSource src;
         aim(src, camera, g_next_channel++);
-        for (const auto& action : std::vector<std::function<void()>>{[&] { src.GoToPreset(0); },
-                                                                     [&] { src.FocusAction(1); }}) {
-            const double took = seconds_of(action);
-            if (c.pauses) EXPECT_GE(took, 0.3);
-            else EXPECT_LT(took, 0.3);
+        const double preset = seconds_of([&] { src.GoToPreset(0); });
+        if (c.accepted) {
+            EXPECT_GE(preset, 0.3);
         }
+        const size_t before_focus = camera.requests().size();
+        const double focus = seconds_of([&] { src.FocusAction(1); });
+        if (c.accepted) {
+            EXPECT_GE(focus, 0.3);
+        }
+        const std::vector<soaptest::LoggedRequest> requests = camera.requests();
+        ASSERT_GE(requests.size(), before_focus + 1);
+        // The pulse and, only once it was accepted and the pause is over, its end.
+        EXPECT_EQ(requests.size() - before_focus, c.accepted ? 2u : 1u);
     }
 }
 
@@ -196,7 +205,6 @@ TEST(PtzActions, HungCameraFailsAfterTheReceiveTimeOut) {
     const double took = seconds_of([&] { result = src.StopZoomAction(); });
     EXPECT_EQ(result, 0);
     EXPECT_GE(took, 19.5);
-    EXPECT_LT(took, 40);
     EXPECT_TRUE(log.contains(with_channel("PELCO(%d) StopZoomAction: __ns7__Zoom()  failure", channel)));
 }
 

@@ -319,7 +319,9 @@ TEST_F(Runner, LoadTellsWireLossFromTheDriversOwnDrop) {
     EXPECT_EQ(json_number(json, "wire_losses"), 0) << json;
     EXPECT_GE(json_number(json, "maker_seq_gaps"), 3) << "one deliberate drop a channel: " << json;
     const double total = json_real(json, "cpu_percent"), driver = json_real(json, "driver_cpu_percent");
-    EXPECT_GT(driver, 0) << json;
+    // The figures' size is the load bench's business (bench/load); here only
+    // how they add up.
+    EXPECT_GE(driver, 0) << json;
     EXPECT_LE(driver, total) << json;
     EXPECT_NEAR(json_real(json, "host_cpu_percent"), total - driver, 0.01) << json;
 }

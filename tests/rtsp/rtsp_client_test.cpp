@@ -183,9 +183,12 @@ TEST(KeepAlive, HoldsTheSessionPastItsTimeOut) {
     auto s = open_session(camera.rtsp_port(), "", "", 1);
     int error = 0;
     ASSERT_EQ(run_exchange(*s, 24040, error), kNone);
-    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    // Three keep-alives take the session past its 2 s time-out; the wait for
+    // them is bounded, so a client that sends none fails here.
+    for (int i = 0; i < 500 && camera.count("GET_PARAMETER ") < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(camera.count("OPTIONS "), 1);
-    EXPECT_GE(camera.count("GET_PARAMETER "), 2) << "keep-alives by what the camera's Public lists";
+    EXPECT_GE(camera.count("GET_PARAMETER "), 3) << "keep-alives by what the camera's Public lists";
     EXPECT_EQ(camera.count("SESSION TIMEOUT"), 0);
     EXPECT_EQ(s->teardown(), 0);
 }
