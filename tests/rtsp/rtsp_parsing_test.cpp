@@ -37,6 +37,19 @@ const std::string kTwoReplies = "RTSP/1.0 200 OK\r\nCSeq: 1\r\n\r\nRTSP/1.0 401 
 
 const ReplyCase kReplies[] = {
     {"whole_reply_with_body", "RTSP/1.0 200 OK\r\nCSeq: 1\r\nContent-Length: 4\r\n\r\nv=0\n", ReplyParse::kReply, 51},
+    // Header names in any case, as cameras write them.
+    {"lower_case_names", "RTSP/1.0 200 OK\r\ncseq: 1\r\ncontent-length: 4\r\n\r\nv=0\n", ReplyParse::kReply, 51},
+    {"upper_case_names", "RTSP/1.0 200 OK\r\nCSEQ: 1\r\nCONTENT-LENGTH: 4\r\n\r\nv=0\n", ReplyParse::kReply, 51},
+    {"lower_case_content_length_over_the_limit", "RTSP/1.0 200 OK\r\ncontent-length: 70000\r\n\r\n",
+     ReplyParse::kTooLong, 0},
+    // The limits' last values and the first past them.
+    {"body_of_64_kib", "RTSP/1.0 200 OK\r\nCSeq: 1\r\nContent-Length: 65536\r\n\r\n" + std::string(65536, 'b'),
+     ReplyParse::kReply, 65587},
+    {"body_of_64_kib_and_one", "RTSP/1.0 200 OK\r\nCSeq: 1\r\nContent-Length: 65537\r\n\r\n", ReplyParse::kTooLong, 0},
+    {"64_headers", "RTSP/1.0 200 OK\r\n" + headers(63) + "CSeq: 1\r\n\r\n", ReplyParse::kReply, 648},
+    {"four_blank_lines_before_the_status", "\r\n\r\n\r\n\r\nRTSP/1.0 200 OK\r\nCSeq: 1\r\n\r\n", ReplyParse::kReply, 36},
+    {"five_blank_lines_before_the_status", "\r\n\r\n\r\n\r\n\r\nRTSP/1.0 200 OK\r\nCSeq: 1\r\n\r\n",
+     ReplyParse::kGarbled, 0},
     {"blank_lines_before_the_status", "\r\n\r\nRTSP/1.0 200 OK\r\nCSeq: 1\r\n\r\n", ReplyParse::kReply, 32},
     {"bare_line_feeds", "RTSP/1.0 200 OK\nCSeq: 1\n\n", ReplyParse::kReply, 25},
     {"first_of_two_replies", kTwoReplies, ReplyParse::kReply, 28},
