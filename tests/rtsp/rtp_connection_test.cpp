@@ -129,6 +129,11 @@ TEST_P(Streaming, PacketsReachTheReadPathsQueue) {
         EXPECT_EQ(s->sps_len, 0) << "no parameter sets are asked for MPEG-4";
     }
     EXPECT_EQ(camera.count("SETUP "), 1) << "one track without audio";
+    // The pair on the wire: the video client port and the one after it.
+    EXPECT_EQ(camera.count_line("Transport: RTP/AVP;unicast;client_port=" + std::to_string(video_port) + "-" +
+                                std::to_string(video_port + 1)),
+              1)
+        << camera.requests();
     EXPECT_EQ(camera.count("PLAY rtsp://127.0.0.1/channel1/ RTSP/1.0"), 1);
 
     ASSERT_EQ(rtp_speeder_init(channel), 0);

@@ -90,6 +90,7 @@ TEST_P(Exchange, FailsAtTheRightStep) {
     EXPECT_EQ(run_exchange(*s, 24004, error), c.fails_at);
     EXPECT_EQ(error, c.error) << std::strerror(error);
     if (c.fails_at == kNone) {
+        EXPECT_EQ(camera.count_line("Transport: RTP/AVP;unicast;client_port=24004-24005"), 1) << camera.requests();
         EXPECT_GT(s->getServerPort(), 1024);
         EXPECT_EQ(s->teardown(), 0);
         EXPECT_EQ(camera.count("TEARDOWN rtsp://127.0.0.1/channel1/ RTSP/1.0"), 1);
