@@ -167,6 +167,34 @@ TEST(Digest, TheRfcExample) {
     EXPECT_EQ(host_rtsp::digest_response(in), "6629fae49393a05397450978507c4ef1");
 }
 
+// Answers worked out by hand when this table was written, e.g.
+//   HA1 = printf '%s' 'admin:camsim:s3cret' | md5sum
+//   HA2 = printf '%s' 'DESCRIBE:rtsp://127.0.0.1/stream1' | md5sum
+//   printf '%s' "$HA1:n1:00000001:0a4f113b:auth:$HA2" | md5sum
+// and for auth-int HA2 over "method:uri:" and the body's MD5.
+TEST(Digest, AnswersOfEachQop) {
+    struct Case {
+        const char* name;
+        const char* method;
+        host_rtsp::Qop qop;
+        unsigned nonce_count;
+        const char* body;
+        const char* response;
+    } cases[] = {
+        {"no_qop", "DESCRIBE", host_rtsp::Qop::kNone, 0, "", "c8941769fe227ba399413bfd900a9ce6"},
+        {"auth", "DESCRIBE", host_rtsp::Qop::kAuth, 1, "", "1b5830f653a0d743267de703d1a7129c"},
+        {"auth_count_in_hex", "DESCRIBE", host_rtsp::Qop::kAuth, 16, "", "ad484bbb059c63444a0f19e9e3492160"},
+        {"auth_int_empty_body", "DESCRIBE", host_rtsp::Qop::kAuthInt, 1, "", "57528bf7e34eee4b6278b4776c273e6f"},
+        {"auth_int_with_body", "SET_PARAMETER", host_rtsp::Qop::kAuthInt, 2, "v=0\r\n",
+         "1b2129ed976604829d0aadfebc3c2dd7"},
+    };
+    for (const auto& c : cases) {
+        host_rtsp::DigestInput in{"admin", "s3cret", "camsim", "n1", c.method, "rtsp://127.0.0.1/stream1",
+                                  "0a4f113b", c.body, c.qop, c.nonce_count};
+        EXPECT_EQ(host_rtsp::digest_response(in), c.response) << c.name;
+    }
+}
+
 TEST(Digest, ChallengesPickWhatCanBeAnswered) {
     struct Case {
         const char* challenge;

@@ -7,9 +7,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <openssl/evp.h>
 
-#include "host_runtime/rtsp_auth.h"
+#include <chrono>
+#include <cstdio>
 
 namespace sstest {
 
@@ -21,6 +22,38 @@ constexpr char kSdpHead[] =
     "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=scripted\r\nt=0 0\r\na=control:*\r\n"
     "m=video 0 RTP/AVP 96\r\na=rtpmap:96 H264/90000\r\na=control:track1\r\n";
 constexpr char kRealm[] = "scripted";
+
+// The camera's own MD5 and request-digest (RFC 2617 section 3.2.2.1), written
+// here rather than taken from the client, so that a fault in the client's
+// formula cannot agree with itself.
+std::string md5_hex(const std::string& text) {
+    unsigned char d[EVP_MAX_MD_SIZE];
+    unsigned n = 0;
+    EVP_Digest(text.data(), text.size(), d, &n, EVP_md5(), nullptr);
+    std::string hex;
+    char two[3];
+    for (unsigned i = 0; i < n; ++i) {
+        std::snprintf(two, sizeof two, "%02x", d[i]);
+        hex += two;
+    }
+    return hex;
+}
+
+std::string expected_digest(const std::string& authorization, const std::string& request, const char* password) {
+    const std::string method = request.substr(0, request.find(' '));
+    const std::string qop = auth_param(authorization, "qop");
+    const size_t head_end = request.find("\r\n\r\n");
+    const std::string body = head_end == std::string::npos ? "" : request.substr(head_end + 4);
+    const std::string ha1 = md5_hex(auth_param(authorization, "username") + ":" + auth_param(authorization, "realm") +
+                                    ":" + password);
+    std::string a2 = method + ":" + auth_param(authorization, "uri");
+    if (qop == "auth-int") a2 += ":" + md5_hex(body);
+    const std::string ha2 = md5_hex(a2);
+    const std::string nonce = auth_param(authorization, "nonce");
+    if (qop.empty()) return md5_hex(ha1 + ":" + nonce + ":" + ha2);
+    return md5_hex(ha1 + ":" + nonce + ":" + auth_param(authorization, "nc") + ":" +
+                   auth_param(authorization, "cnonce") + ":" + qop + ":" + ha2);
+}
 
 std::string cseq_of(const std::string& request) {
     size_t at = request.find("CSeq: ");
@@ -140,17 +173,7 @@ bool ScriptedCamera::authorised(const std::string& request) {
     if (script_.challenge.empty()) return true;
     std::string a = header_of(request, "Authorization");
     if (strncasecmp(a.c_str(), "Digest ", 7) != 0) return false;
-    host_rtsp::DigestInput in;
-    in.user = auth_param(a, "username");
-    in.password = kPassword;
-    in.realm = auth_param(a, "realm");
-    in.nonce = auth_param(a, "nonce");
-    in.method = request.substr(0, request.find(' '));
-    in.uri = auth_param(a, "uri");
-    in.cnonce = auth_param(a, "cnonce");
     std::string qop = auth_param(a, "qop");
-    in.qop = qop == "auth" ? host_rtsp::Qop::kAuth : qop == "auth-int" ? host_rtsp::Qop::kAuthInt : host_rtsp::Qop::kNone;
-    in.nonce_count = static_cast<unsigned>(std::strtoul(auth_param(a, "nc").c_str(), nullptr, 16));
     bool offered = qop.empty();
     std::string offers = auth_param(script_.challenge, "qop");
     for (size_t at = 0; !offered && at <= offers.size();) {
@@ -158,8 +181,9 @@ bool ScriptedCamera::authorised(const std::string& request) {
         offered = offers.substr(at, comma == std::string::npos ? std::string::npos : comma - at) == qop;
         at = comma == std::string::npos ? offers.size() + 1 : comma + 1;
     }
-    bool ok = in.user == kUser && in.realm == kRealm && in.nonce == nonce_ && offered &&
-              auth_param(a, "response") == host_rtsp::digest_response(in);
+    bool ok = auth_param(a, "username") == kUser && auth_param(a, "realm") == kRealm &&
+              auth_param(a, "nonce") == nonce_ && offered &&
+              auth_param(a, "response") == expected_digest(a, request, kPassword);
     if (!ok) ++refused_;
     return ok;
 }
