@@ -138,23 +138,23 @@ protected:
     soaptest::Camera camera_;
 };
 
-TEST_P(RefusedTarget, OpenSendsNothing) {
+// The channel open and a control command alike.
+TEST_P(RefusedTarget, OpenAndControlSendNothing) {
     ASSERT_TRUE(camera_.camsim.running());
-    TPelcoMediaSource source;
-    aim(source, 71);
-    testsupport::LogCapture log;
-    EXPECT_EQ(open_channel(static_cast<TPelcoMediaSource*>(&source), 0, 1), ERR_FAILED);
-    EXPECT_EQ(count_lines(log, with_channel(GetParam().line, 71)), 1);
-    EXPECT_TRUE(camera_saw_nothing());
-}
-
-TEST_P(RefusedTarget, ControlCommandSendsNothing) {
-    ASSERT_TRUE(camera_.camsim.running());
-    TPelcoMediaSource source;
-    aim(source, 72);
-    testsupport::LogCapture log;
-    source.ZoomAction(2);
-    EXPECT_EQ(count_lines(log, with_channel(GetParam().line, 72)), 1);
+    {
+        TPelcoMediaSource source;
+        aim(source, 71);
+        testsupport::LogCapture log;
+        EXPECT_EQ(open_channel(static_cast<TPelcoMediaSource*>(&source), 0, 1), ERR_FAILED);
+        EXPECT_EQ(count_lines(log, with_channel(GetParam().line, 71)), 1) << "open";
+    }
+    {
+        TPelcoMediaSource source;
+        aim(source, 72);
+        testsupport::LogCapture log;
+        source.ZoomAction(2);
+        EXPECT_EQ(count_lines(log, with_channel(GetParam().line, 72)), 1) << "zoom";
+    }
     EXPECT_TRUE(camera_saw_nothing());
 }
 

@@ -263,26 +263,43 @@ TEST_P(CameraHabits, EveryFrameReachesTheReaderInOrder) {
 INSTANTIATE_TEST_SUITE_P(Scripted, CameraHabits, ::testing::ValuesIn(kHabits),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CameraHabitsRefused, InterleavedPacketizationIsRefusedBeforeSetup) {
-    sstest::Script s;
-    s.fmtp = "packetization-mode=2;sprop-parameter-sets=Z0IAHpWoLQSZ,aM48gA==";
-    ScriptedCamera camera(s);
+// Cameras whose answers the session cannot stream from: the open answers why,
+// and nothing is tried again.
+struct RefusedCase {
+    const char* name;
+    sstest::Script script;
+    int stream;
+    int result;
+    int setups;  // SETUP requests the camera saw
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+const RefusedCase kRefused[] = {
+    {"interleaved_packetization_before_setup", script([](sstest::Script& s) {
+         s.fmtp = "packetization-mode=2;sprop-parameter-sets=Z0IAHpWoLQSZ,aM48gA==";
+     }),
+     3, STREAM_SESSION_ERR_UNSUPPORTED, 0},
+    {"transport_without_interleaved_ids", script([](sstest::Script& s) {
+         s.transport = "RTP/AVP;unicast;client_port=16000-16001;server_port=6970-6971";
+     }),
+     1, STREAM_SESSION_ERR_TRANSPORT, 1},
+};
+
+class CameraHabitsRefused : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(CameraHabitsRefused, OpenAnswersWhyOnce) {
+    const RefusedCase& c = GetParam();
+    ScriptedCamera camera(c.script);
     TRtpOverTcpStreamSession session;
     session.init("127.0.0.1", "rtsp://127.0.0.1/stream1", "", "", RTP_PROTOCOL_UDP, true, camera.port(), 0, 7, "", "",
                  0, "auto", false, false, false, false, "");
-    EXPECT_EQ(session.CreateRtspConnection(3, false), STREAM_SESSION_ERR_UNSUPPORTED);
-    EXPECT_EQ(count(camera.requests(), "SETUP"), 0);
+    EXPECT_EQ(session.CreateRtspConnection(c.stream, false), c.result);
+    EXPECT_EQ(count(camera.requests(), "SETUP"), c.setups);
     EXPECT_EQ(count(camera.requests(), "DESCRIBE"), 1) << "not tried again";
 }
 
-TEST(CameraHabitsRefused, TransportWithoutInterleavedIds) {
-    sstest::Script s;
-    s.transport = "RTP/AVP;unicast;client_port=16000-16001;server_port=6970-6971";
-    ScriptedCamera camera(s);
-    TRtpOverTcpStreamSession session;
-    session.init("127.0.0.1", "rtsp://127.0.0.1/stream1", "", "", RTP_PROTOCOL_UDP, true, camera.port(), 0, 7, "", "",
-                 0, "auto", false, false, false, false, "");
-    EXPECT_EQ(session.CreateRtspConnection(1, false), STREAM_SESSION_ERR_TRANSPORT);
-}
+INSTANTIATE_TEST_SUITE_P(Scripted, CameraHabitsRefused, ::testing::ValuesIn(kRefused),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
