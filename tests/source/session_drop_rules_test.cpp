@@ -110,6 +110,10 @@ const DropCase kDropCases[] = {
     {"model4_sei_and_key", 4, {non_key(0, kSei4, false), non_key(1, kSei4, true), key(0, false)}, 1},
     {"model5_sei_and_key", 5, {non_key(0, kSei4, false), key(0, false), key(0, false), key(0, true)}, 2},
     {"model6_sei_and_key", 6, {non_key(0, kSei4, false), non_key(0, kSei3, true), key(1, false)}, 1},
+    // Either side of models 2 to 6 the session is not read at all (the own
+    // RTP path, with no connection here, has nothing).
+    {"model1_does_not_read_the_session", 1, {non_key(0, kSlice, false), key(2, false)}, 0},
+    {"model7_does_not_read_the_session", 7, {non_key(0, kSlice, false), key(2, false)}, 0},
 };
 
 class SessionDropRules : public ::testing::TestWithParam<DropCase> {};
