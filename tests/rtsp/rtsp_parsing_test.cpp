@@ -212,6 +212,11 @@ TEST(Digest, ChallengesPickWhatCanBeAnswered) {
          true},
         {"Digest realm=\"r\", nonce=\"n\", algorithm=SHA-256", host_rtsp::Challenge::Scheme::kNone,
          host_rtsp::Qop::kNone, false},
+        // MD5-sess takes another HA1, which this client does not compute: no answer rather than a wrong one.
+        {"Digest realm=\"r\", nonce=\"n\", algorithm=MD5-sess", host_rtsp::Challenge::Scheme::kNone,
+         host_rtsp::Qop::kNone, false},
+        {"Digest realm=\"r\", nonce=\"n\", algorithm=md5", host_rtsp::Challenge::Scheme::kDigest,
+         host_rtsp::Qop::kNone, false},
         {"Basic realm=\"r\"", host_rtsp::Challenge::Scheme::kBasic, host_rtsp::Qop::kNone, false},
     };
     for (const Case& c : cases) {
