@@ -118,7 +118,8 @@ std::string camera_config(int http_port, int rtsp_port, int rtp_port_base) {
     return "<config><src_property_list><ip_address>127.0.0.1</ip_address>"
            "<user_name>operator-with-a-long-name</user_name><password>a-password-longer-than-sixteen</password>"
            "<port>" + std::to_string(http_port) + "</port><rtsp_port>" + std::to_string(rtsp_port) +
-           "</rtsp_port><rtp_port_base>" + std::to_string(rtp_port_base) + "</rtp_port_base><stream_profiles>2</stream_profiles>"
+           "</rtsp_port><rtp_port_base>" + std::to_string(rtp_port_base) +
+           "</rtp_port_base><stream_profiles>2</stream_profiles>"
            "<video_size>18</video_size><frame_rate>17</frame_rate><rec_file_fmt>1</rec_file_fmt>"
            "</src_property_list></config>";
 }

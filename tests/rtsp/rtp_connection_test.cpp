@@ -97,8 +97,10 @@ struct StreamingCase {
 void PrintTo(const StreamingCase& c, std::ostream* os) { *os << c.name; }
 
 const StreamingCase kStreaming[] = {
-    {"model0_mpeg4_channel0", 0, REC_FMT_MPEG4, "mpeg4", "none", 0, kChannel0VideoPortPastBase, "Pelco ch-0 client_port="},
-    {"model1_h264_digest_channel3", 1, REC_FMT_H264, "h264", "digest", 3, kVideoPortPastBase, "Pelco ch-3 client_port="},
+    {"model0_mpeg4_channel0", 0, REC_FMT_MPEG4, "mpeg4", "none", 0, kChannel0VideoPortPastBase,
+     "Pelco ch-0 client_port="},
+    {"model1_h264_digest_channel3", 1, REC_FMT_H264, "h264", "digest", 3, kVideoPortPastBase,
+     "Pelco ch-3 client_port="},
 };
 
 class Streaming : public ::testing::TestWithParam<StreamingCase> {};
