@@ -1,6 +1,8 @@
 // Cost of the camera control exchanges against a simulated camera on
 // 127.0.0.1: a settings push that finds nothing to change (two queries), a
-// preset query of twenty presets, and one pan/tilt request.
+// preset query of twenty presets, one pan/tilt request, and a preset recall
+// and a focus pulse that the camera refuses (they skip the 300 ms pause that
+// an accepted one takes, so each should cost a request, far under 300 ms).
 #include <benchmark/benchmark.h>
 
 #include "host/log.h"
@@ -61,6 +63,18 @@ void BM_PanTiltRequest(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(b.src.PanTiltAction(true, false, false, false));
 }
 BENCHMARK(BM_PanTiltRequest)->Unit(benchmark::kMicrosecond);
+
+void BM_RefusedPresetRecall(benchmark::State& state) {
+    Bench b({"--fault", "soap-fault"});
+    for (auto _ : state) benchmark::DoNotOptimize(b.src.GoToPreset(0));
+}
+BENCHMARK(BM_RefusedPresetRecall)->Unit(benchmark::kMillisecond);
+
+void BM_RefusedFocusPulse(benchmark::State& state) {
+    Bench b({"--fault", "soap-fault"});
+    for (auto _ : state) benchmark::DoNotOptimize(b.src.FocusAction(1));
+}
+BENCHMARK(BM_RefusedFocusPulse)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 
 #include "host/xmltree.h"
 #include "host_runtime/registry/stand_in_media_source.h"
@@ -144,7 +145,25 @@ int TIpCameraSource::GetOneSnapshot2(unsigned long long, void**, unsigned char*,
     return HOST_ERR_NOT_SUPPORTED;
 }
 
-int TIpCameraSource::PushSetEvent(int, int, void**) { return HOST_ERR_NOT_SUPPORTED; }
+namespace {
+std::mutex push_set_event_mutex;
+HostPushSetEventCall last_push_set_event;
+}  // namespace
+
+HostPushSetEventCall host_last_push_set_event() {
+    std::lock_guard<std::mutex> lock(push_set_event_mutex);
+    return last_push_set_event;
+}
+
+int TIpCameraSource::PushSetEvent(int first, int second, void** config) {
+    std::lock_guard<std::mutex> lock(push_set_event_mutex);
+    last_push_set_event.calls++;
+    last_push_set_event.source = this;
+    last_push_set_event.first = first;
+    last_push_set_event.second = second;
+    last_push_set_event.config = config;
+    return HOST_ERR_NOT_SUPPORTED;
+}
 int TIpCameraSource::PushStartEvent() { return HOST_ERR_NOT_SUPPORTED; }
 int TIpCameraSource::PushStopEvent() { return HOST_ERR_NOT_SUPPORTED; }
 int TIpCameraSource::PushTestAvailability(unsigned long long, void**) { return HOST_ERR_NOT_SUPPORTED; }

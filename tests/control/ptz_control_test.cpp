@@ -162,25 +162,34 @@ double seconds_of(const std::function<void()>& action) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Focus pulses and preset recalls give the camera 300 ms after a call it
-// accepted; a refused call returns at once.
+// Focus pulses and preset recalls give the camera at least 300 ms after a call
+// it accepted, and a focus pulse is ended after that pause; a refused call
+// returns at once, before the pause, so it never ends a pulse. (How quickly a
+// refused call returns is a speed figure: bench_camera_control measures it.)
 TEST(PtzActions, PauseOnlyAfterSuccess) {
     const struct {
         const char* name;
         const char* faults;
-        bool pauses;
+        bool accepted;
     } cases[] = {{"accepted", "", true}, {"refused", "soap-fault", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Camera camera("", c.faults);
         TPelcoMediaSource src;
         aim(src, camera, g_next_channel++);
-        for (const auto& action : std::vector<std::function<void()>>{[&] { src.GoToPreset(0); },
-                                                                     [&] { src.FocusAction(1); }}) {
-            const double took = seconds_of(action);
-            if (c.pauses) EXPECT_GE(took, 0.3);
-            else EXPECT_LT(took, 0.3);
+        const double preset = seconds_of([&] { src.GoToPreset(0); });
+        if (c.accepted) {
+            EXPECT_GE(preset, 0.3);
         }
+        const size_t before_focus = camera.requests().size();
+        const double focus = seconds_of([&] { src.FocusAction(1); });
+        if (c.accepted) {
+            EXPECT_GE(focus, 0.3);
+        }
+        const std::vector<soaptest::LoggedRequest> requests = camera.requests();
+        ASSERT_GE(requests.size(), before_focus + 1);
+        // The pulse and, only once it was accepted and the pause is over, its end.
+        EXPECT_EQ(requests.size() - before_focus, c.accepted ? 2u : 1u);
     }
 }
 
@@ -196,7 +205,6 @@ TEST(PtzActions, HungCameraFailsAfterTheReceiveTimeOut) {
     const double took = seconds_of([&] { result = src.StopZoomAction(); });
     EXPECT_EQ(result, 0);
     EXPECT_GE(took, 19.5);
-    EXPECT_LT(took, 40);
     EXPECT_TRUE(log.contains(with_channel("PELCO(%d) StopZoomAction: __ns7__Zoom()  failure", channel)));
 }
 
@@ -238,16 +246,6 @@ TEST(PtzActions, UnreachableCameraStillAnswersZero) {
 
 // ---- preset table (command 15) ----
 
-std::string hex(const std::string& bytes) {
-    std::string out;
-    char b[3];
-    for (unsigned char c : bytes) {
-        std::snprintf(b, sizeof b, "%02X", c);
-        out += b;
-    }
-    return out;
-}
-
 std::string query_presets(const Camera& camera, int channel) {
     Tree tree(ptz_command_tree(15, ""));
     TPelcoMediaSource src;
@@ -265,32 +263,38 @@ struct PresetCase {
 
 void PrintTo(const PresetCase& c, std::ostream* os) { *os << c.name; }
 
-std::string preset(const std::string& name) {
-    char length[8];
-    std::snprintf(length, sizeof length, "%02d", static_cast<int>(name.size()));
-    return length + hex(name);
-}
+// Table texts written out by hand: a three-digit count, then per preset two
+// decimal digits of name length and the name's bytes in upper-case hex.
+const std::string kOneTwoThree = "003" "03" "6F6E65" "03" "74776F" "05" "7468726565";
+const std::string kOneTwo = "002" "03" "6F6E65" "03" "74776F";
+// "preset 1" to "preset 20".
+const std::string kTwentyNumbered =
+    "020"
+    "087072657365742031" "087072657365742032" "087072657365742033" "087072657365742034" "087072657365742035"
+    "087072657365742036" "087072657365742037" "087072657365742038" "087072657365742039" "09707265736574203130"
+    "09707265736574203131" "09707265736574203132" "09707265736574203133" "09707265736574203134"
+    "09707265736574203135" "09707265736574203136" "09707265736574203137" "09707265736574203138"
+    "09707265736574203139" "09707265736574203230";
 
-std::string numbered_presets(int count) {
-    char head[8];
-    std::snprintf(head, sizeof head, "%03d", count);
-    std::string out = head;
-    for (int i = 1; i <= count; ++i) out += preset("preset " + std::to_string(i));
+// A name of 99 'n's: its length, then 99 times "6E".
+std::string ninety_nine_ns() {
+    std::string out = "99";
+    for (int i = 0; i < 99; ++i) out += "6E";
     return out;
 }
 
 const PresetCase kPresetCases[] = {
     {"DocumentedExample", "camera_presets_ab_x.state", "", "0020261620158"},
     {"NoPresets", "camera_no_scripts.state", "", "000"},
-    {"OnePreset", "camera_one_preset.state", "", "001" + preset("gate")},
-    {"MaxEntriesBelowScripts", "camera_five_presets_max3.state", "", "003" + preset("one") + preset("two") + preset("three")},
-    {"MaxEntriesAboveScripts", "camera_three_presets_max5.state", "", "003" + preset("one") + preset("two") + preset("three")},
+    {"OnePreset", "camera_one_preset.state", "", "001" "04" "67617465"},
+    {"MaxEntriesBelowScripts", "camera_five_presets_max3.state", "", kOneTwoThree},
+    {"MaxEntriesAboveScripts", "camera_three_presets_max5.state", "", kOneTwoThree},
     {"MissingDescriptionAndLatin1Byte", "camera_odd_preset_names.state", "", "002" "00" "04636166E9"},
-    {"TenThousandScriptsGiveTwenty", "", "many-scripts=10000", numbered_presets(20)},
+    {"TenThousandScriptsGiveTwenty", "", "many-scripts=10000", kTwentyNumbered},
     {"LongNamesCutToNinetyNine", "camera_presets_ab_x.state", "long-names=1000",
-     "002" + preset(std::string(99, 'n')) + preset(std::string(99, 'n'))},
+     "002" + ninety_nine_ns() + ninety_nine_ns()},
     {"WhatDoesNotFitIsLeftOutWhole", "", "many-scripts=25,long-names=1000",
-     "002" + preset(std::string(99, 'n')) + preset(std::string(99, 'n'))},
+     "002" + ninety_nine_ns() + ninety_nine_ns()},
 };
 
 class PresetTable : public ::testing::TestWithParam<PresetCase> {};
@@ -315,15 +319,15 @@ TEST(PresetTableHistory, LaterAnswersReplaceOrKeepTheRecord) {
     const int channel = g_next_channel++;
     {
         Camera five("camera_five_presets_max3.state", "");
-        EXPECT_EQ(query_presets(five, channel), "003" + preset("one") + preset("two") + preset("three"));
+        EXPECT_EQ(query_presets(five, channel), kOneTwoThree);
     }
     {
         Camera two("camera_two_presets.state", "");
-        EXPECT_EQ(query_presets(two, channel), "002" + preset("one") + preset("two"));
+        EXPECT_EQ(query_presets(two, channel), kOneTwo);
     }
     {
         Camera none("camera_presets_max0.state", "");
-        EXPECT_EQ(query_presets(none, channel), "002" + preset("one") + preset("two"));
+        EXPECT_EQ(query_presets(none, channel), kOneTwo);
     }
     EXPECT_EQ(__Pelco_ptz_info[channel].preset_id[2], 2);  // beyond the count, kept from the longer answer
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,11 @@ struct BuilderCase {
     bool flush_at_end;
     std::vector<Out> frames;
     int last_seq;
+    // Before this packet a flush hands over what is open (and a second finds
+    // nothing); -1 for none.
+    int flush_before = -1;
+    // The builder's out-of-sequence log lines, when the case looks at them.
+    std::optional<std::vector<std::string>> seq_lines = std::nullopt;
 };
 
 void PrintTo(const BuilderCase& c, std::ostream* os) { *os << c.name; }
@@ -67,6 +73,7 @@ protected:
 TEST_P(VideoBuilderTable, FramesOut) {
     const BuilderCase& c = GetParam();
     std::vector<Out> got;
+    testsupport::LogCapture log;
     {
         auto builder = make_builder(c.kind);
         auto take = [&](TSharedObject* frame) {
@@ -76,6 +83,13 @@ TEST_P(VideoBuilderTable, FramesOut) {
             got.push_back({v.frame_type, v.payload});
         };
         for (size_t i = 0; i < c.packets.size(); ++i) {
+            if (static_cast<int>(i) == c.flush_before) {
+                TSharedObject* out = nullptr;
+                EXPECT_TRUE(builder->flush_data(&out)) << "flush before packet " << i;
+                if (out) take(out);
+                EXPECT_FALSE(builder->flush_data(&out)) << "a second flush finds nothing";
+                EXPECT_EQ(out, nullptr);
+            }
             const Pkt& p = c.packets[i];
             MediaFrameHeader h = fgtest::camera_header(c.kind == Kind::rtsp ? 2 : 0, c.fcc, 1);
             h.rtp_seq = static_cast<uint16_t>(p.seq);
@@ -96,6 +110,12 @@ TEST_P(VideoBuilderTable, FramesOut) {
             if (out) take(out);
         }
         EXPECT_EQ(last_seq_of(*builder, c.kind), c.last_seq);
+    }
+    if (c.seq_lines) {
+        std::vector<std::string> seq_lines;
+        for (const std::string& line : log.lines())
+            if (line.find("out-of-rtp-seq") != std::string::npos) seq_lines.push_back(line);
+        EXPECT_EQ(seq_lines, *c.seq_lines);
     }
     ASSERT_EQ(got.size(), c.frames.size());
     for (size_t i = 0; i < got.size(); ++i) {
@@ -166,43 +186,31 @@ const BuilderCase kCases[] = {
     {"mpeg4_repeated_unit_start_is_not_recorded_twice", Kind::mpeg4, "qMP4",
      {{1, 0, K, N}, {2, 0, N, N}, {2, 0, N, N}, {3, 0, N, N}},
      true, {{3, "a"}, {0, "b"}, {0, "d"}}, 3},
+
+    // A flush in mid-unit hands the frame over; the rest of that unit finds
+    // no frame, and the next unit start opens one.
+    {"rtsp_flush_in_mid_unit", Kind::rtsp, "q264", {{1, 0, K, N}, {2, 1, K, N}, {3, 2, K, N}, {4, 0, N, N}},
+     true, {{3, "ab"}, {0, "d"}}, 4, 2},
+    {"mpeg4_flush_in_mid_unit", Kind::mpeg4, "qMP4", {{1, 0, K, N}, {2, 1, K, N}, {3, 2, K, N}, {4, 0, N, N}},
+     true, {{3, "ab"}, {0, "d"}}, 4, 2},
+
+    // The RTSP builder names each out-of-sequence packet; the MPEG-4 builder
+    // is silent.
+    {"rtsp_h264_logs_every_dropped_packet", Kind::rtsp, "q264",
+     {{1, 0, K, N}, {2, 1, K, N}, {5, 0, N, N}, {6, 1, N, N}, {3, 0, N, N}},
+     true, {{3, "ab"}, {0, "e"}}, 3, -1,
+     std::vector<std::string>{"ch-4 stream out-of-rtp-seq=(2,5)", "ch-4 stream out-of-rtp-seq=(2,6)"}},
+    {"rtsp_other_codec_logs_and_goes_on", Kind::rtsp, "qIVG", {{1, 0, K, N}, {7, 1, N, N}, {9, 0, N, N}},
+     true, {{3, "a"}, {0, "c"}}, 9, -1,
+     std::vector<std::string>{"ch-4 stream out-of-rtp-seq=(1,7)", "ch-4 stream out-of-rtp-seq=(7,9)"}},
+    {"rtsp_no_sequence_test_before_first_key_unit", Kind::rtsp, "q264", {{1, 0, N, N}, {9, 0, N, N}, {20, 0, K, N}},
+     true, {{3, "c"}}, 20, -1, std::vector<std::string>{}},
+    {"mpeg4_gap_is_silent", Kind::mpeg4, "qMP4", {{1, 0, K, N}, {5, 0, N, N}},
+     true, {{3, "a"}, {0, "b"}}, 5, -1, std::vector<std::string>{}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sequences, VideoBuilderTable, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// A flush in mid-unit hands the frame over; the rest of that unit finds no
-// frame, and the next unit start opens one.
-TEST(VideoBuilder, FlushInMidUnit) {
-    for (Kind kind : {Kind::rtsp, Kind::mpeg4}) {
-        auto builder = make_builder(kind);
-        std::vector<std::string> frames;
-        const Pkt packets[] = {{1, 0, K, N}, {2, 1, K, N}, {3, 2, K, N}, {4, 0, N, N}};
-        for (int i = 0; i < 4; ++i) {
-            if (i == 2) {
-                TSharedObject* out = nullptr;
-                EXPECT_TRUE(builder->flush_data(&out));
-                frames.push_back(fgtest::read_frame(out).payload);
-                out->release();
-                EXPECT_FALSE(builder->flush_data(&out));
-                EXPECT_EQ(out, nullptr);
-            }
-            MediaFrameHeader h = fgtest::camera_header(2, "q264", 1);
-            h.rtp_seq = static_cast<uint16_t>(packets[i].seq);
-            h.packet_index = packets[i].index;
-            h.key_frame = packets[i].key;
-            Shared packet = fgtest::make_packet(h, std::string(1, static_cast<char>('a' + i)));
-            TSharedObject* out = nullptr;
-            builder->feed_data(packet.get(), &out, 144);
-            EXPECT_EQ(out, nullptr);
-        }
-        TSharedObject* out = nullptr;
-        EXPECT_TRUE(builder->flush_data(&out));
-        frames.push_back(fgtest::read_frame(out).payload);
-        out->release();
-        EXPECT_EQ(frames, (std::vector<std::string>{"ab", "d"}));
-    }
-}
 
 // Blocks that lie about their size, and packets without a block, are refused
 // before anything is read from behind the header.
@@ -339,47 +347,6 @@ TEST(VideoBuilder, FrameCarriesFirstPacketIdentityAndResetStartsAfresh) {
         Shared not_key = fgtest::make_packet(h, "b");
         EXPECT_EQ(builder->feed_data(not_key.get(), &out, 144), ERR_NO_FRAME);
         EXPECT_FALSE(builder->has_frame()) << "a reset builder waits for a key unit again";
-    }
-}
-
-}  // namespace
-
-namespace {
-
-// The RTSP builder names each out-of-sequence packet; the MPEG-4 builder is silent.
-TEST(VideoBuilderLog, OutOfSequenceLines) {
-    struct Case {
-        const char* name;
-        Kind kind;
-        const char* fcc;
-        std::vector<Pkt> packets;
-        std::vector<std::string> lines;
-    };
-    const Case cases[] = {
-        {"rtsp_h264_every_dropped_packet", Kind::rtsp, "q264", {{1, 0, K, N}, {2, 1, K, N}, {5, 0, N, N}, {6, 1, N, N}, {3, 0, N, N}},
-         {"ch-4 stream out-of-rtp-seq=(2,5)", "ch-4 stream out-of-rtp-seq=(2,6)"}},
-        {"rtsp_other_codec_logs_and_goes_on", Kind::rtsp, "qIVG", {{1, 0, K, N}, {7, 1, N, N}, {9, 0, N, N}},
-         {"ch-4 stream out-of-rtp-seq=(1,7)", "ch-4 stream out-of-rtp-seq=(7,9)"}},
-        {"no_test_before_first_key_unit", Kind::rtsp, "q264", {{1, 0, N, N}, {9, 0, N, N}, {20, 0, K, N}}, {}},
-        {"mpeg4_gap_is_silent", Kind::mpeg4, "qMP4", {{1, 0, K, N}, {5, 0, N, N}}, {}},
-    };
-    for (const Case& c : cases) {
-        testsupport::LogCapture log;
-        auto builder = make_builder(c.kind);
-        for (const Pkt& p : c.packets) {
-            MediaFrameHeader h = fgtest::camera_header(2, c.fcc, 1);
-            h.rtp_seq = static_cast<uint16_t>(p.seq);
-            h.packet_index = p.index;
-            h.key_frame = p.key;
-            Shared packet = fgtest::make_packet(h, "x");
-            TSharedObject* out = nullptr;
-            builder->feed_data(packet.get(), &out, 144);
-            if (out) out->release();
-        }
-        std::vector<std::string> seq_lines;
-        for (const std::string& line : log.lines())
-            if (line.find("out-of-rtp-seq") != std::string::npos) seq_lines.push_back(line);
-        EXPECT_EQ(seq_lines, c.lines) << c.name;
     }
 }
 

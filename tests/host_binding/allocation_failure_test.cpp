@@ -20,6 +20,7 @@
 #include "pelco/pelco.h"
 #include "tests/soap/soap_camera.h"
 #include "host/log.h"
+#include "tests/support/port_range.h"
 #include "tests/support/temp_dir.h"
 
 int msbdrv_control(unsigned long long umsid, void** config, void** command);
@@ -115,28 +116,33 @@ struct Tree {
 };
 
 // Texts too long for a string's inline buffer, so that the source allocates.
-std::string camera_config(int http_port, int rtsp_port) {
+std::string camera_config(int http_port, int rtsp_port, int rtp_port_base) {
     return "<config><src_property_list><ip_address>127.0.0.1</ip_address>"
            "<user_name>operator-with-a-long-name</user_name><password>a-password-longer-than-sixteen</password>"
            "<port>" + std::to_string(http_port) + "</port><rtsp_port>" + std::to_string(rtsp_port) +
-           "</rtsp_port><rtp_port_base>14100</rtp_port_base><stream_profiles>2</stream_profiles>"
+           "</rtsp_port><rtp_port_base>" + std::to_string(rtp_port_base) +
+           "</rtp_port_base><stream_profiles>2</stream_profiles>"
            "<video_size>18</video_size><frame_rate>17</frame_rate><rec_file_fmt>1</rec_file_fmt>"
            "</src_property_list></config>";
 }
 
 class AllocationFailure : public ::testing::Test {
 protected:
-    void SetUp() override { set_settle_hook_for_tests([](unsigned) {}); }
+    void SetUp() override {
+        ASSERT_TRUE(ports_.ok());
+        set_settle_hook_for_tests([](unsigned) {});
+    }
     void TearDown() override { set_settle_hook_for_tests(nullptr); }
 
     // Fails the first, a middle and the last of the n allocations that a clean call makes.
     static std::vector<long> failure_points(long n) { return {1, (n + 1) / 2, n}; }
 
     testsupport::MsbRoot root_;
+    testsupport::PortRange ports_;
 };
 
 TEST_F(AllocationFailure, CreateMediaSourceAnswersNull) {
-    Tree config(camera_config(80, 554));
+    Tree config(camera_config(80, 554, ports_.base()));
     TMediaSourceInfo info;
     info.umsid = make_long_long(PELCO_VENDOR, 0);
     info.config = config.tree;
@@ -161,7 +167,7 @@ TEST_F(AllocationFailure, CreateMediaSourceAnswersNull) {
 // A source whose frame maker runs out of memory is not filed: the registry
 // answers no id and deletes the camera object it had made for it.
 TEST_F(AllocationFailure, FrameMakerOfANewSourceLeavesNoSource) {
-    Tree config(camera_config(80, 554));
+    Tree config(camera_config(80, 554, ports_.base()));
     TMsbInfo info;
     info.source.umsid = make_long_long(PELCO_VENDOR, 0);
     info.source.config = config.tree;
@@ -194,7 +200,7 @@ TEST_F(AllocationFailure, SettingsPushOfAnOpenAnswersFailure) {
     {
         soaptest::Camera camera;
         ASSERT_TRUE(camera.camsim.running());
-        Tree config(camera_config(camera.camsim.http_port(), camera.camsim.rtsp_port()));
+        Tree config(camera_config(camera.camsim.http_port(), camera.camsim.rtsp_port(), ports_.base()));
         TPelcoMediaSource source(make_long_long(PELCO_VENDOR, 0), config.tree);
         Outcome clean = run(0, [&] { EXPECT_EQ(source.set_video_config(), 0); });
         push_allocations = clean.allocations;
@@ -203,7 +209,7 @@ TEST_F(AllocationFailure, SettingsPushOfAnOpenAnswersFailure) {
     for (long k : failure_points(push_allocations)) {
         soaptest::Camera camera;  // a camera that has not seen the settings yet
         ASSERT_TRUE(camera.camsim.running());
-        Tree config(camera_config(camera.camsim.http_port(), camera.camsim.rtsp_port()));
+        Tree config(camera_config(camera.camsim.http_port(), camera.camsim.rtsp_port(), ports_.base()));
         auto* source = new TPelcoMediaSource(make_long_long(PELCO_VENDOR, 0), config.tree);
         source->nvr_channel_id = 0;  // one of the host's channels: the open gets past its checks
         FailureLine log;
@@ -220,7 +226,7 @@ TEST_F(AllocationFailure, SettingsPushOfAnOpenAnswersFailure) {
 TEST_F(AllocationFailure, ControlCommandAnswersFailure) {
     soaptest::Camera camera;
     ASSERT_TRUE(camera.camsim.running());
-    Tree config(camera_config(camera.camsim.http_port(), camera.camsim.rtsp_port()));
+    Tree config(camera_config(camera.camsim.http_port(), camera.camsim.rtsp_port(), ports_.base()));
     Tree zoom_in("<config><msb_control><command>11</command><ptz_command>23</ptz_command>"
                  "<ptz_arg>8</ptz_arg></msb_control></config>");
     const unsigned long long umsid = make_long_long(PELCO_VENDOR, 0);

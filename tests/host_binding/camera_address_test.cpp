@@ -16,13 +16,11 @@
 #include "pelco/camera_link/connection_ranges.h"
 #include "tests/soap/soap_camera.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/port_range.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_file.h"
 
 namespace {
-
-// The RTP port base of this file's opens: nothing is bound from it, as every open here is refused.
-int rtp_port_base() { return 14000; }
 
 struct AddressCase {
     const char* name;
@@ -187,7 +185,10 @@ int count_lines(const testsupport::LogCapture& log, const std::string& line) {
 
 class RefusedTarget : public ::testing::TestWithParam<RefusedCase> {
 protected:
-    void SetUp() override { set_settle_hook_for_tests([](unsigned) {}); }
+    void SetUp() override {
+        ASSERT_TRUE(ports_.ok());
+        set_settle_hook_for_tests([](unsigned) {});
+    }
     void TearDown() override { set_settle_hook_for_tests(nullptr); }
 
     void aim(TPelcoMediaSource& source, int channel) {
@@ -199,7 +200,7 @@ protected:
         source.port = camera_.camsim.http_port();
         if (c.port) source.port = *c.port >= kPastPort ? source.port + 65536 : static_cast<int>(*c.port);
         source.rtsp_port = c.rtsp_port.value_or(camera_.camsim.rtsp_port());
-        source.rtp_port_base = c.rtp_port_base.value_or(rtp_port_base());
+        source.rtp_port_base = c.rtp_port_base.value_or(ports_.base());
         source.stream_profiles = 2;  // push the settings on every open
         source.nvr_channel_id = c.channel.value_or(channel);
     }
@@ -218,18 +219,27 @@ protected:
     }
 
     testsupport::MsbRoot root_;
+    testsupport::PortRange ports_;
     soaptest::Camera camera_;
 };
 
-TEST_P(RefusedTarget, OpenSendsNothing) { open_sends_nothing(); }
-
-TEST_P(RefusedTarget, ControlCommandSendsNothing) {
+// The channel open and a control command alike.
+TEST_P(RefusedTarget, OpenAndControlSendNothing) {
     ASSERT_TRUE(camera_.camsim.running());
-    TPelcoMediaSource source;
-    aim(source, 72);
-    testsupport::LogCapture log;
-    source.ZoomAction(2);
-    EXPECT_EQ(count_lines(log, with_channel(GetParam().line, 72)), 1);
+    {
+        TPelcoMediaSource source;
+        aim(source, 71);
+        testsupport::LogCapture log;
+        EXPECT_EQ(open_channel(static_cast<TPelcoMediaSource*>(&source), 0, 1), ERR_FAILED);
+        EXPECT_EQ(count_lines(log, with_channel(GetParam().line, 71)), 1) << "open";
+    }
+    {
+        TPelcoMediaSource source;
+        aim(source, 72);
+        testsupport::LogCapture log;
+        source.ZoomAction(2);
+        EXPECT_EQ(count_lines(log, with_channel(GetParam().line, 72)), 1) << "zoom";
+    }
     EXPECT_TRUE(camera_saw_nothing());
 }
 

@@ -16,6 +16,8 @@
 #include "host/drvcom.h"
 #include "host/evth.h"
 #include "host/media_helpers.h"
+#include "host/media_source.h"
+#include "host_runtime/registry/stand_in_media_source.h"
 #include "host/xmltree.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
@@ -332,7 +334,16 @@ TEST_F(LiveSource, PushModeHandsEventsToTheHost) {
     push.push_mode = 1;
     void* o = table().create_media_source(&push, &stream_);
     testsupport::LogCapture log;
+    const int calls_before = host_last_push_set_event().calls;
     EXPECT_EQ(table().set_event(o, 4, 2, 10, tree_), HOST_ERR_NOT_SUPPORTED);
+    // The host gets the event's first and third values and the tree, in that
+    // order; the second value is the driver's own.
+    const HostPushSetEventCall pushed = host_last_push_set_event();
+    EXPECT_EQ(pushed.calls, calls_before + 1);
+    EXPECT_NE(pushed.source, nullptr);
+    EXPECT_EQ(pushed.first, 4);
+    EXPECT_EQ(pushed.second, 10);
+    EXPECT_EQ(pushed.config, tree_);
     EXPECT_EQ(table().start_event(o), HOST_ERR_NOT_SUPPORTED);
     EXPECT_EQ(table().stop_event(o), HOST_ERR_NOT_SUPPORTED);
     EXPECT_TRUE(log.contains("drv_main::start_event push_mode=[1] 111"));

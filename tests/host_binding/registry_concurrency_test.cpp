@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -79,6 +80,7 @@ TEST(RegistryConcurrency, CallsMeetNoDestroyedSourceOrDriver) {
         }
         std::atomic<bool> go{false};
         std::atomic<int> wrong{0};
+        std::atomic<int> calls_made{0};
         std::vector<std::thread> threads;
         for (int c = 0; c < kCallers; ++c) {
             threads.emplace_back([&, c] {
@@ -89,6 +91,7 @@ TEST(RegistryConcurrency, CallsMeetNoDestroyedSourceOrDriver) {
                     if (umsid != 7 && umsid != ~0ULL) ++wrong;  // the source's answer, or unknown
                     int r = drvcom_open_channel(driver, id, 1);
                     if (r != 0 && r != -1) ++wrong;
+                    ++calls_made;
                 }
             });
         }
@@ -102,8 +105,10 @@ TEST(RegistryConcurrency, CallsMeetNoDestroyedSourceOrDriver) {
             }
         });
         threads.emplace_back([&] {
-            while (!go) std::this_thread::yield();
-            std::this_thread::sleep_for(std::chrono::microseconds(200 + 100 * (round % 5)));
+            // Unregisters once the callers have made a share of their calls
+            // (a different share each round), so that it meets calls in flight.
+            const int after = 10 + 30 * (round % 5);
+            for (int i = 0; i < 1000000 && calls_made < after; ++i) std::this_thread::yield();
             EXPECT_EQ(drvcom_unregister(driver), 0);
         });
         go = true;
@@ -113,5 +118,75 @@ TEST(RegistryConcurrency, CallsMeetNoDestroyedSourceOrDriver) {
     EXPECT_EQ(g_deleted_during_call, 0) << "a destroy waits for the calls in flight";
     EXPECT_EQ(g_live, 0) << "unregister deletes what destroy left";
 }
+
+// The same rules with the interleaving forced: a call held inside the
+// driver's entry while another thread destroys its source (or unregisters
+// the driver). The destroy must not return, nor delete, until the call is let
+// go; the test waits a moment to give a wrong registry the chance to.
+std::atomic<bool> g_held{false};
+std::atomic<bool> g_release{false};
+
+unsigned long long held_umsid(void* object) {
+    Probe* p = probe(object);
+    ++p->in_call;
+    g_held = true;
+    for (int i = 0; i < 5000 && !g_release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    unsigned long long umsid = p->umsid;
+    --p->in_call;
+    return umsid;
+}
+
+struct HeldCase {
+    const char* name;
+    bool unregister;  // else destroy the source
+};
+
+void PrintTo(const HeldCase& c, std::ostream* os) { *os << c.name; }
+
+class RegistryHeldCall : public ::testing::TestWithParam<HeldCase> {};
+
+TEST_P(RegistryHeldCall, WaitsForTheCallInFlight) {
+    TDvrComInfo table = probe_table();
+    table.get_umsid = held_umsid;
+    void* driver = drvcom_register_msb_driver(&table);
+    ASSERT_NE(driver, nullptr);
+    TMsbInfo info;
+    info.source.umsid = 7;
+    const int id = drvcom_create_media_source_base(driver, &info);
+    ASSERT_GE(id, 0);
+    const int deleted_before = g_deleted_during_call, live_before = g_live;
+    g_held = false;
+    g_release = false;
+
+    unsigned long long answer = 0;
+    std::thread caller([&] { answer = drvcom_get_umsid(driver, id); });
+    for (int i = 0; i < 5000 && !g_held; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(g_held);
+    std::atomic<bool> returned{false};
+    std::thread ender([&] {
+        EXPECT_EQ(GetParam().unregister ? drvcom_unregister(driver) : drvcom_destroy_media_source_base(driver, id), 0);
+        returned = true;
+    });
+    // Once the source is unknown to new calls the ender is past its first
+    // step: from there only the held call keeps it from deleting.
+    for (int i = 0; i < 5000 && drvcom_open_channel(driver, id, 1) != -1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(returned) << "the ender returned while a call was in flight";
+    EXPECT_EQ(g_live, live_before) << "the source was deleted while a call was in flight";
+    g_release = true;
+    caller.join();
+    ender.join();
+    EXPECT_EQ(answer, 7u);
+    EXPECT_EQ(g_deleted_during_call, deleted_before);
+    EXPECT_EQ(g_live, live_before - 1);
+    if (!GetParam().unregister) {
+        EXPECT_EQ(drvcom_unregister(driver), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Enders, RegistryHeldCall,
+                         ::testing::Values(HeldCase{"destroy", false}, HeldCase{"unregister", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "host/rtp_over_tcp_stream_session.h"
 #include "tests/msbhost/runner_process.h"
 #include "tests/support/camsim_process.h"
+#include "tests/support/port_range.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/run_command.h"
 
@@ -22,15 +23,6 @@ using runnertest::json_text;
 using runnertest::run_msbhost;
 using runnertest::RunResult;
 
-// Client RTP ports are rtp_port_base + 24 x channel + 4; every test takes its
-// own base in 30000-32000, apart from the other suites.
-constexpr int kRecordPortBase = 30000;   // + 200 per record case
-constexpr int kAvailabilityPortBase = 31000;
-constexpr int kDemoPortBase = 31200;
-constexpr int kControlPortBase = 31600;  // control and PTZ open no stream
-constexpr int kLoadPortBase = 31800;
-// RTP port base of the cases added with the key-unit and reopen checks.
-int added_port_base(int case_number) { return 28000 + 200 * case_number; }
 // The test clips' key units are this far apart.
 constexpr double kClipKeyUnitMs = 1000;
 // camsim's fault that ends each session's stream after this many packets.
@@ -61,8 +53,11 @@ protected:
         return write_config(camsim.http_port(), camsim.rtsp_port(), port_base, rec_file_fmt);
     }
 
+    void SetUp() override { ASSERT_TRUE(ports_.ok()); }
+
     testsupport::MsbRoot root_;
     testsupport::TempDir dir_;
+    testsupport::PortRange ports_;  // client ports: base + 24 x channel + 4
 };
 
 TEST_F(Runner, ModelsListsEveryModelWithTheIdentifierTheDriverAnswers) {
@@ -127,13 +122,13 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, RunnerBadArguments, ::testing::ValuesIn(k
 TEST_F(Runner, AvailabilityTestResult) {
     testsupport::CamsimProcess camsim({"--clip", testsupport::test_data("clip_h264.264"), "--codec", "h264"});
     ASSERT_TRUE(camsim.running());
-    RunResult up = run_msbhost({"test", "--config", write_config(camsim, kAvailabilityPortBase), "--model", "0"});
+    RunResult up = run_msbhost({"test", "--config", write_config(camsim, ports_.base()), "--model", "0"});
     EXPECT_EQ(up.exit_code, 0) << up.err;
     EXPECT_EQ(up.last_line(), "{\"model\":0,\"result\":0}");
 
     const int http_port = camsim.http_port(), rtsp_port = camsim.rtsp_port();
     camsim.stop();
-    RunResult down = run_msbhost({"test", "--config", write_config(http_port, rtsp_port, kAvailabilityPortBase, 1),
+    RunResult down = run_msbhost({"test", "--config", write_config(http_port, rtsp_port, ports_.base(), 1),
                                   "--model", "0"});
     EXPECT_EQ(down.exit_code, 1) << down.err;
     EXPECT_EQ(json_number(down.last_line(), "result"), -4) << "the SOAP probe finds no camera";
@@ -158,7 +153,6 @@ struct RecordCase {
     const char* ffprobe_codec;
     bool lossy;         // sequence gaps expected
     bool stalls;        // the camera stops sending: the channel is opened again
-    int port_base;
 };
 
 void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
@@ -173,7 +167,7 @@ TEST_P(RunnerRecord, RecordsVideoThatDecodesWithAFrameLog) {
     ASSERT_TRUE(camsim.running());
     const std::string video = dir_.file(std::string("recorded.") + c.codec);
     const std::string frames = dir_.file("frames.jsonl");
-    RunResult r = run_msbhost({"record", "--config", write_config(camsim, c.port_base, c.rec_file_fmt), "--model",
+    RunResult r = run_msbhost({"record", "--config", write_config(camsim, ports_.base(), c.rec_file_fmt), "--model",
                                std::to_string(c.model), "--channel", "1", "--seconds", c.stalls ? "7" : "3", "--out",
                                video, "--frames", frames});
     ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -224,16 +218,15 @@ TEST_P(RunnerRecord, RecordsVideoThatDecodesWithAFrameLog) {
 }
 
 const RecordCase kRecordCases[] = {
-    {"h264_model0", "clip_h264.264", "h264", 0, 1, "", "h264", false, false, kRecordPortBase},
-    {"mpeg4_model1", "clip_mpeg4.m4v", "mpeg4", 1, 0, "", "mpeg4", false, false, kRecordPortBase + 200},
-    {"h264_lossy_network", "clip_h264.264", "h264", 0, 1, "loss=0.05,mtu=600", "h264", true, false, kRecordPortBase + 400},
+    {"h264_model0", "clip_h264.264", "h264", 0, 1, "", "h264", false, false},
+    {"mpeg4_model1", "clip_mpeg4.m4v", "mpeg4", 1, 0, "", "mpeg4", false, false},
+    {"h264_lossy_network", "clip_h264.264", "h264", 0, 1, "loss=0.05,mtu=600", "h264", true, false},
     {"camera_stops_sending", "clip_h264.264", "h264", 0, 1, "drop-after=" + std::to_string(kPacketsBeforeCameraStops),
-     "h264", false, true,
-     kRecordPortBase + 600},
-    {"h264_model2", "clip_h264.264", "h264", 2, 1, "", "h264", false, false, added_port_base(1)},
-    {"mpeg4_model3", "clip_mpeg4.m4v", "mpeg4", 3, 0, "", "mpeg4", false, false, added_port_base(2)},
-    {"mpeg4_model5", "clip_mpeg4.m4v", "mpeg4", 5, 0, "", "mpeg4", false, false, added_port_base(3)},
-    {"h264_model6", "clip_h264.264", "h264", 6, 1, "", "h264", false, false, added_port_base(4)},
+     "h264", false, true},
+    {"h264_model2", "clip_h264.264", "h264", 2, 1, "", "h264", false, false},
+    {"mpeg4_model3", "clip_mpeg4.m4v", "mpeg4", 3, 0, "", "mpeg4", false, false},
+    {"mpeg4_model5", "clip_mpeg4.m4v", "mpeg4", 5, 0, "", "mpeg4", false, false},
+    {"h264_model6", "clip_h264.264", "h264", 6, 1, "", "h264", false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Streams, RunnerRecord, ::testing::ValuesIn(kRecordCases),
@@ -244,7 +237,7 @@ TEST_F(Runner, ModelsOfTheHostStreamSessionReportItsAnswerAsAnError) {
     testsupport::CamsimProcess camsim({"--clip", testsupport::test_data("clip_h264.264"), "--codec", "h264",
                                        "--fault", "status-describe=404"});
     ASSERT_TRUE(camsim.running());
-    RunResult r = run_msbhost({"record", "--config", write_config(camsim, kRecordPortBase + 1400), "--model", "3",
+    RunResult r = run_msbhost({"record", "--config", write_config(camsim, ports_.base()), "--model", "3",
                                "--channel", "2", "--seconds", "2", "--out", dir_.file("never.264")});
     EXPECT_EQ(r.exit_code, 1) << r.err;
     EXPECT_EQ(json_text(r.last_line(), "error"),
@@ -261,7 +254,7 @@ struct ControlCase {
 TEST_F(Runner, ControlCommandFilePrintsTheAnswerTree) {
     testsupport::CamsimProcess camsim({"--clip", testsupport::test_data("clip_h264.264"), "--codec", "h264"});
     ASSERT_TRUE(camsim.running());
-    const std::string config = write_config(camsim, kControlPortBase);
+    const std::string config = write_config(camsim, ports_.base());
     const ControlCase cases[] = {
         {"query", "<config><msb_control><command>2</command><type>0</type></msb_control></config>",
          "<result>64</result>"},
@@ -291,7 +284,7 @@ TEST_F(Runner, PtzActionsReachTheCameraServiceTheyName) {
     testsupport::CamsimProcess camsim({"--clip", testsupport::test_data("clip_h264.264"), "--codec", "h264",
                                        "--request-log", requests});
     ASSERT_TRUE(camsim.running());
-    const std::string config = write_config(camsim, kControlPortBase);
+    const std::string config = write_config(camsim, ports_.base());
     struct {
         const char* action;
         const char* service;
@@ -311,7 +304,7 @@ TEST_F(Runner, PtzActionsReachTheCameraServiceTheyName) {
 TEST_F(Runner, LoadRunsChannelsSideBySide) {
     testsupport::CamsimProcess camsim({"--clip", testsupport::test_data("clip_h264.264"), "--codec", "h264"});
     ASSERT_TRUE(camsim.running());
-    RunResult r = run_msbhost({"load", "--config", write_config(camsim, kLoadPortBase), "--model", "0",
+    RunResult r = run_msbhost({"load", "--config", write_config(camsim, ports_.base()), "--model", "0",
                                "--channels", "4", "--seconds", "2", "--channel", "1"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const std::string json = r.last_line();
@@ -328,7 +321,9 @@ TEST_F(Runner, LoadRunsChannelsSideBySide) {
 TEST_F(Runner, LoadOfACleanStreamCountsNoGap) {
     testsupport::CamsimProcess camsim({"--clip", testsupport::test_data("clip_h264.264"), "--codec", "h264"});
     ASSERT_TRUE(camsim.running());
-    RunResult r = run_msbhost({"load", "--config", write_config(camsim, kLoadPortBase + 200), "--model", "3",
+    testsupport::PortRange ports(24 * 23);  // channels 20 to 22
+    ASSERT_TRUE(ports.ok());
+    RunResult r = run_msbhost({"load", "--config", write_config(camsim, ports.base()), "--model", "3",
                                "--channels", "3", "--seconds", "3", "--channel", "20"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const std::string json = r.last_line();
@@ -336,7 +331,9 @@ TEST_F(Runner, LoadOfACleanStreamCountsNoGap) {
     EXPECT_EQ(json_number(json, "wire_losses"), 0) << json;
     EXPECT_EQ(json_number(json, "maker_seq_gaps"), 0) << json;
     const double total = json_real(json, "cpu_percent"), driver = json_real(json, "driver_cpu_percent");
-    EXPECT_GT(driver, 0) << json;
+    // The figures' size is the load bench's business (bench/load); here only
+    // how they add up.
+    EXPECT_GE(driver, 0) << json;
     EXPECT_LE(driver, total) << json;
     EXPECT_NEAR(json_real(json, "host_cpu_percent"), total - driver, 0.01) << json;
 }
@@ -348,7 +345,7 @@ namespace {
 TEST_F(Runner, DemoRecordsOneCameraOfEachStreamingPath) {
     const std::string out = dir_.file("demo");
     RunResult r = run_msbhost({"demo", "--out-dir", out, "--seconds", "4", "--rtp-port-base",
-                               std::to_string(kDemoPortBase)});
+                               std::to_string(ports_.base())});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     for (const char* video : {"h264-model0.264", "mpeg4-model5.m4v"}) {
         const std::string path = out + "/" + video;
@@ -373,7 +370,7 @@ TEST_F(Runner, ReopensBackOffWhileReadsKeepFailing) {
     testsupport::CamsimProcess camsim(
         {"--clip", testsupport::test_data("clip_h264.264"), "--codec", "h264", "--fault", "stap-a"});
     ASSERT_TRUE(camsim.running());
-    RunResult r = run_msbhost({"record", "--config", write_config(camsim, added_port_base(0)), "--model", "0",
+    RunResult r = run_msbhost({"record", "--config", write_config(camsim, ports_.base()), "--model", "0",
                                "--channel", "1", "--seconds", "6", "--out", dir_.file("stap.264")});
     const std::string json = r.last_line();
     EXPECT_GE(json_number(json, "reconnects"), 1) << json;

@@ -17,6 +17,7 @@
 #include "rtpsessionparams.h"
 #include "rtpudpv4transmitter.h"
 #include "tests/rtp/rtp_test_sender.h"
+#include "tests/support/port_range.h"
 
 namespace {
 
@@ -73,7 +74,6 @@ struct SequenceCase {
     const char* name;
     std::vector<Packet> sent;
     std::vector<uint16_t> delivered;
-    int port = 0;  // each case its own, so parallel runs never share one
 };
 
 // Test output names a case by its name.
@@ -130,14 +130,15 @@ std::vector<SequenceCase> sequence_cases() {
     }
     late.sent.push_back({kCamera, 12});
     cases.push_back(late);
-    for (size_t i = 0; i < cases.size(); ++i) cases[i].port = 22100 + 4 * static_cast<int>(i);
     return cases;
 }
 
 class SequenceTracking : public ::testing::TestWithParam<SequenceCase> {};
 
 TEST_P(SequenceTracking, DeliversWhatTheCameraMeant) {
-    const int base = GetParam().port;
+    testsupport::PortRange ports;
+    ASSERT_TRUE(ports.ok());
+    const int base = ports.base();
     Receiver r(base);
     ASSERT_EQ(r.status, 0) << RTPGetErrorString(r.status);
     rtptest::Sender camera;
@@ -160,12 +161,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, SequenceTracking, ::testing::ValuesIn(sequence_c
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PacketShapes, PaddingExtensionAndCsrcsAreStrippedFromThePayload) {
-    Receiver r(22200);
+    testsupport::PortRange ports;
+    ASSERT_TRUE(ports.ok());
+    Receiver r(ports.base());
     ASSERT_EQ(r.status, 0);
     rtptest::Sender camera;
-    camera.send({kCamera, 20, Shape::kPadded}, 22200);
-    camera.send({kCamera, 21, Shape::kExtended}, 22200);
-    camera.send({kCamera, 22, Shape::kWithCsrcs}, 22200);
+    camera.send({kCamera, 20, Shape::kPadded}, ports.base());
+    camera.send({kCamera, 21, Shape::kExtended}, ports.base());
+    camera.send({kCamera, 22, Shape::kWithCsrcs}, ports.base());
     std::vector<Delivered> got = r.collect();
     ASSERT_EQ(got.size(), 3u);
     for (const Delivered& d : got) EXPECT_EQ(d.payload, rtptest::payload_for(d.seq));
@@ -194,16 +197,19 @@ TEST(PacketShapes, ParseReportsEachFault) {
 }
 
 TEST(SessionCreate, RefusesWhatCannotWork) {
-    Receiver holder(22300);
+    testsupport::PortRange ports;
+    ASSERT_TRUE(ports.ok());
+    const int base = ports.base();
+    Receiver holder(base + 4);
     ASSERT_EQ(holder.status, 0);
-    rtptest::Listener rtcp_blocker(22297);
+    rtptest::Listener rtcp_blocker(base + 1);
     struct {
         int port;
         int expected;
     } cases[] = {
-        {22301, ERR_RTP_UDPV4TRANS_PORTBASENOTEVEN},
-        {22300, ERR_RTP_UDPV4TRANS_CANTBINDRTPSOCKET},   // held by holder
-        {22296, ERR_RTP_UDPV4TRANS_CANTBINDRTCPSOCKET},  // its RTCP port is held by rtcp_blocker
+        {base + 5, ERR_RTP_UDPV4TRANS_PORTBASENOTEVEN},
+        {base + 4, ERR_RTP_UDPV4TRANS_CANTBINDRTPSOCKET},  // held by holder
+        {base, ERR_RTP_UDPV4TRANS_CANTBINDRTCPSOCKET},     // its RTCP port is held by rtcp_blocker
     };
     for (const auto& c : cases) {
         Receiver r(c.port);
@@ -212,7 +218,7 @@ TEST(SessionCreate, RefusesWhatCannotWork) {
     }
     RTPSessionParams sp;
     RTPUDPv4TransmissionParams tp;
-    tp.SetPortbase(22302);
+    tp.SetPortbase(static_cast<uint16_t>(base + 6));
     RTPSession again;
     ASSERT_EQ(again.Create(sp, &tp), 0);
     EXPECT_EQ(again.Create(sp, &tp), ERR_RTP_SESSION_ALREADYCREATED);
@@ -232,7 +238,9 @@ std::vector<int> rtcp_types(const std::vector<uint8_t>& c) {
 }
 
 TEST(Rtcp, ReceiverReportsTheCameraThenSaysBye) {
-    const int base = 22400, camera_rtp = 22500;
+    testsupport::PortRange ports;
+    ASSERT_TRUE(ports.ok());
+    const int base = ports.base(), camera_rtp = ports.at(100);
     rtptest::Listener camera_rtcp(camera_rtp + 1);
     ASSERT_TRUE(camera_rtcp.ok());
     auto* r = new Receiver(base);

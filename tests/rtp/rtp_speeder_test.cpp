@@ -15,6 +15,7 @@
 #include "rtpsessionparams.h"
 #include "rtpudpv4transmitter.h"
 #include "tests/rtp/rtp_test_sender.h"
+#include "tests/support/port_range.h"
 
 namespace {
 
@@ -33,6 +34,17 @@ std::unique_ptr<jrtplib::RTPSession> make_session(int port) {
     sp.SetCNAME("test@localhost");  // JRTPLIB finds no login name of its own without a terminal
     if (s->Create(sp, &tp) != 0) return nullptr;
     return s;
+}
+
+// Waits, bounded, until the channel has taken n payloads in all (a full queue
+// counts them too, as it drops its oldest).
+bool wait_queued(int channel, unsigned long long n) {
+    for (int i = 0; i < 500; ++i) {
+        rtp_speeder_stats_st stats{};
+        if (rtp_speeder_get_stats(channel, &stats) == 0 && stats.queued >= n) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 struct Read {
@@ -55,11 +67,12 @@ std::vector<Read> read_all(int channel, int max = 1000) {
 
 class Speeder : public ::testing::Test {
 protected:
-    void start(int channel, int port) {
+    void start(int channel) {
+        ASSERT_TRUE(ports_.ok());
         channel_ = channel;
-        port_ = port;
+        port_ = ports_.base();
         ASSERT_EQ(rtp_speeder_init(channel), 0);
-        session_ = make_session(port);
+        session_ = make_session(port_);
         ASSERT_NE(session_, nullptr);
         ASSERT_EQ(rtp_speeder_register(channel, session_.get(), 0), 0);
     }
@@ -69,13 +82,14 @@ protected:
     void send_run(uint32_t ssrc, uint16_t first, int count) {
         for (int i = 0; i < count; ++i) camera_.send({ssrc, static_cast<uint16_t>(first + i)}, port_);
     }
+    testsupport::PortRange ports_;
     int channel_ = 0, port_ = 0;
     std::unique_ptr<jrtplib::RTPSession> session_;
     rtptest::Sender camera_;
 };
 
 TEST_F(Speeder, HandsEachPayloadWithItsSequenceNumber) {
-    start(3, 23004);
+    start(3);
     send_run(kCamera, 65530, 10);
     std::vector<Read> got = read_all(3);
     ASSERT_EQ(got.size(), 10u);
@@ -90,10 +104,10 @@ TEST_F(Speeder, HandsEachPayloadWithItsSequenceNumber) {
 }
 
 TEST_F(Speeder, PayloadLongerThanTheBufferIsDroppedNotCut) {
-    start(4, 23104);
+    start(4);
     send_run(kCamera, 1, 3);
     ASSERT_EQ(rtp_speeder_wait(4, 2000), 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(wait_queued(4, 3));
     unsigned seq = 0;
     unsigned char small[4];
     EXPECT_EQ(rtp_speeder_get_data(4, small, sizeof small, seq, 0), -1);
@@ -103,10 +117,10 @@ TEST_F(Speeder, PayloadLongerThanTheBufferIsDroppedNotCut) {
 }
 
 TEST_F(Speeder, FullQueueKeepsTheNewestPackets) {
-    start(5, 23204);
+    start(5);
     const int sent = RTP_SPEEDER_QUEUE_PACKETS + 72;
     send_run(kCamera, 1000, sent);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(wait_queued(5, static_cast<unsigned long long>(sent)));
     std::vector<Read> got = read_all(5);
     ASSERT_EQ(got.size(), static_cast<size_t>(RTP_SPEEDER_QUEUE_PACKETS));
     EXPECT_EQ(got.back().seq, 1000u + sent - 1);
@@ -117,7 +131,7 @@ TEST_F(Speeder, FullQueueKeepsTheNewestPackets) {
 }
 
 TEST_F(Speeder, SecondSenderIsIgnoredWhileTheCameraSends) {
-    start(6, 23304);
+    start(6);
     for (int i = 0; i < 20; ++i) {
         camera_.send({kCamera, static_cast<uint16_t>(100 + i)}, port_);
         camera_.send({kStranger, static_cast<uint16_t>(9000 + i)}, port_);
@@ -132,7 +146,7 @@ TEST_F(Speeder, SecondSenderIsIgnoredWhileTheCameraSends) {
 }
 
 TEST_F(Speeder, NewSsrcIsTakenOnceTheOldOneFellSilent) {
-    start(7, 23404);
+    start(7);
     send_run(kCamera, 100, 5);
     ASSERT_EQ(read_all(7).size(), 5u);
     std::this_thread::sleep_for(std::chrono::milliseconds(RTP_SPEEDER_SSRC_SWITCH_MS + 200));
@@ -147,7 +161,9 @@ TEST(SpeederRefusals, UnknownChannelsAndSessions) {
     unsigned char buf[16];
     EXPECT_EQ(rtp_speeder_get_data(9901, buf, sizeof buf, seq, 0), -1);
     EXPECT_EQ(rtp_speeder_wait(9901, 0), -1);
-    auto s = make_session(23504);
+    testsupport::PortRange ports;
+    ASSERT_TRUE(ports.ok());
+    auto s = make_session(ports.base());
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(rtp_speeder_register(9902, s.get(), 0), -1) << "channel never initialised";
     ASSERT_EQ(rtp_speeder_init(9903), 0);
@@ -159,16 +175,19 @@ TEST(SpeederRefusals, UnknownChannelsAndSessions) {
 // coming: under ASan any later touch of the session by the receive thread fails.
 TEST(SpeederLifecycle, UnregisterThenDestroyUnderTraffic) {
     ASSERT_EQ(rtp_speeder_init(8), 0);
+    testsupport::PortRange ports;
+    ASSERT_TRUE(ports.ok());
+    const int port = ports.base();
     rtptest::Sender camera;
     std::atomic<bool> sending{true};
     std::thread traffic([&] {
         for (uint16_t s = 0; sending && s < 60000; ++s) {
-            camera.send({kCamera, s}, 23604);
+            camera.send({kCamera, s}, port);
             if (s % 16 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
     for (int round = 0; round < 20; ++round) {
-        auto s = make_session(23604);
+        auto s = make_session(port);
         ASSERT_NE(s, nullptr);
         ASSERT_EQ(rtp_speeder_register(8, s.get(), 0), 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

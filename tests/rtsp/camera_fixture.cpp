@@ -35,4 +35,15 @@ int Camera::count(const std::string& prefix) const {
     return n;
 }
 
+int Camera::count_line(const std::string& line) const {
+    std::stringstream ss(requests());
+    std::string got;
+    int n = 0;
+    while (std::getline(ss, got)) {
+        if (!got.empty() && got.back() == '\r') got.pop_back();
+        if (got == line) ++n;
+    }
+    return n;
+}
+
 }  // namespace rtsptest

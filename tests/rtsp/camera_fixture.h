@@ -28,6 +28,8 @@ public:
     std::string requests() const;
     // How many lines of the request log begin with prefix.
     int count(const std::string& prefix) const;
+    // How many lines of the request log are exactly line (line ends not counted).
+    int count_line(const std::string& line) const;
 
     static constexpr const char* kUser = "admin";
     static constexpr const char* kPassword = "s3cret";

@@ -20,6 +20,7 @@
 #include "rtpsessionparams.h"
 #include "rtpudpv4transmitter.h"
 #include "tests/rtsp/camera_fixture.h"
+#include "tests/support/port_range.h"
 
 namespace {
 
@@ -27,14 +28,19 @@ using rtsptest::Camera;
 using rtsptest::CameraSetup;
 using rtsptest::LogCapture;
 
-constexpr int kChannel = 2;
-constexpr int kPortsPerChannel = 24;
+// Video client ports from the interface's worked examples: port base 40000
+// gives 40004 on channel 0 and 40076 on channel 3; the tests shift them onto
+// a base of their own.
+constexpr int kChannel = 3;
+constexpr int kVideoPortPastBase = 40076 - 40000;  // channel 3
+constexpr int kChannel0VideoPortPastBase = 40004 - 40000;
 
 std::unique_ptr<TPelcoMediaSource> make_source(int model, int codec, const Camera& camera, int port_base,
-                                               const std::string& user = "", const std::string& password = "") {
+                                               const std::string& user = "", const std::string& password = "",
+                                               int channel = kChannel) {
     auto s = std::make_unique<TPelcoMediaSource>();
     s->umsid = make_long_long(PELCO_VENDOR, model);
-    s->nvr_channel_id = kChannel;
+    s->nvr_channel_id = channel;
     s->ip_address = "127.0.0.1";
     s->rtsp_port = camera.rtsp_port();
     s->rtp_port_base = port_base;
@@ -51,15 +57,16 @@ jrtplib::RTPSessionParams session_params() {
     return sp;
 }
 
-int client_port(int port_base) { return port_base + kPortsPerChannel * kChannel + 4; }
+int client_port(int port_base) { return port_base + kVideoPortPastBase; }
 
-// True when nothing holds the client port any more.
-bool client_port_free(int port_base) {
+// True when nothing holds the client port (and the one after it) any more.
+bool port_free(int port) {
     jrtplib::RTPSession probe;
     jrtplib::RTPUDPv4TransmissionParams tp;
-    tp.SetPortbase(static_cast<uint16_t>(client_port(port_base)));
+    tp.SetPortbase(static_cast<uint16_t>(port));
     return probe.Create(session_params(), &tp) == 0;
 }
+bool client_port_free(int port_base) { return port_free(client_port(port_base)); }
 
 // What closing the video channel does with the two sessions.
 void close_sessions(TPelcoMediaSource& s) {
@@ -82,15 +89,19 @@ struct StreamingCase {
     int codec;
     const char* clip_codec;
     const char* auth;
-    int port_base;
+    int channel;
+    int video_port_past_base;
+    const char* log_line_start;
 };
 
 // Test output names a case by its name.
 void PrintTo(const StreamingCase& c, std::ostream* os) { *os << c.name; }
 
 const StreamingCase kStreaming[] = {
-    {"model0_mpeg4", 0, REC_FMT_MPEG4, "mpeg4", "none", 24100},
-    {"model1_h264_digest", 1, REC_FMT_H264, "h264", "digest", 24200},
+    {"model0_mpeg4_channel0", 0, REC_FMT_MPEG4, "mpeg4", "none", 0, kChannel0VideoPortPastBase,
+     "Pelco ch-0 client_port="},
+    {"model1_h264_digest_channel3", 1, REC_FMT_H264, "h264", "digest", 3, kVideoPortPastBase,
+     "Pelco ch-3 client_port="},
 };
 
 class Streaming : public ::testing::TestWithParam<StreamingCase> {};
@@ -99,35 +110,44 @@ TEST_P(Streaming, PacketsReachTheReadPathsQueue) {
     const StreamingCase& c = GetParam();
     Camera camera({c.clip_codec, c.auth, ""});
     ASSERT_TRUE(camera.running());
-    auto s = make_source(c.model, c.codec, camera, c.port_base, Camera::kUser, Camera::kPassword);
+    testsupport::PortRange ports;
+    ASSERT_TRUE(ports.ok());
+    auto s = make_source(c.model, c.codec, camera, ports.base(), Camera::kUser, Camera::kPassword, c.channel);
+    const int channel = c.channel;
+    const int video_port = ports.at(c.video_port_past_base);
     LogCapture log;
     ASSERT_EQ(s->create_rtp_connection(), 0);
     ASSERT_NE(s->media_rtsp_sess, nullptr);
     ASSERT_NE(s->video_rtp_sess, nullptr);
     EXPECT_TRUE(log.contains("create_rtp_connection"));
-    EXPECT_TRUE(log.contains("Pelco ch-2 client_port=" + std::to_string(client_port(c.port_base)) +
-                        " rtp_port_base=" + std::to_string(c.port_base) + " "));
+    EXPECT_TRUE(log.contains(c.log_line_start + std::to_string(video_port) +
+                             " rtp_port_base=" + std::to_string(ports.base()) + " "));
     if (c.codec == REC_FMT_H264) {
         EXPECT_EQ(s->frame_header.width, 352);
         EXPECT_EQ(s->frame_header.height, 288);
         EXPECT_EQ(s->sps[0] & 0x1F, 7);
         EXPECT_EQ(s->pps[0] & 0x1F, 8);
-        EXPECT_TRUE(log.contains("pelco(2) w=352, h=288, cr=1, cb=8"));
+        EXPECT_TRUE(log.contains("pelco(" + std::to_string(channel) + ") w=352, h=288, cr=1, cb=8"));
     } else {
         EXPECT_EQ(s->sps_len, 0) << "no parameter sets are asked for MPEG-4";
     }
     EXPECT_EQ(camera.count("SETUP "), 1) << "one track without audio";
+    // The pair on the wire: the video client port and the one after it.
+    EXPECT_EQ(camera.count_line("Transport: RTP/AVP;unicast;client_port=" + std::to_string(video_port) + "-" +
+                                std::to_string(video_port + 1)),
+              1)
+        << camera.requests();
     EXPECT_EQ(camera.count("PLAY rtsp://127.0.0.1/channel1/ RTSP/1.0"), 1);
 
-    ASSERT_EQ(rtp_speeder_init(kChannel), 0);
-    ASSERT_EQ(rtp_speeder_register(kChannel, s->video_rtp_sess, 0), 0);
+    ASSERT_EQ(rtp_speeder_init(channel), 0);
+    ASSERT_EQ(rtp_speeder_register(channel, s->video_rtp_sess, 0), 0);
     unsigned char buf[PELCO_RTP_BUFFER_SIZE];
     int packets = 0, bytes = 0;
     unsigned last_seq = 0;
     for (int i = 0; i < 400 && packets < 40; ++i) {
-        if (rtp_speeder_wait(kChannel, 50) != 1) continue;
+        if (rtp_speeder_wait(channel, 50) != 1) continue;
         unsigned seq = 0;
-        int n = rtp_speeder_get_data(kChannel, buf, sizeof buf, seq, 0);
+        int n = rtp_speeder_get_data(channel, buf, sizeof buf, seq, 0);
         if (n <= 0) continue;
         if (packets > 0) {
             EXPECT_EQ(seq, (last_seq + 1) & 0xFFFF);
@@ -147,7 +167,7 @@ TEST_P(Streaming, PacketsReachTheReadPathsQueue) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(camera.count("RTCP BYE"), 1);
 #endif
-    EXPECT_TRUE(client_port_free(c.port_base));
+    EXPECT_TRUE(port_free(video_port));
 }
 
 INSTANTIATE_TEST_SUITE_P(Camsim, Streaming, ::testing::ValuesIn(kStreaming),
@@ -157,7 +177,7 @@ struct FailureCase {
     const char* name;
     CameraSetup camera;
     const char* password;
-    int port_base;
+    int port_base;  // 0: an even base of the test's own
     std::string address;
     int result;
     std::string log_line;  // the one error line, "" for none
@@ -168,31 +188,36 @@ struct FailureCase {
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 const FailureCase kFailures[] = {
-    {"wrong_password", {"h264", "digest", ""}, "wrong", 25000, "127.0.0.1", ERR_RTSP_CONNECT,
-     "pelco(2) RTSP->options() error=13"},
-    {"describe_404", {"h264", "none", "status-describe=404"}, "", 25100, "127.0.0.1", ERR_RTSP_CONNECT,
-     "pelco2) RTSP->describe() error=2"},
-    {"no_video_track", {"h264", "none", "no-video"}, "", 25200, "127.0.0.1", ERR_RTSP_CONNECT,
-     "pelco(2) media_rtsp_sess->setup() error=2"},
-    {"setup_refused", {"h264", "none", "status-setup=461"}, "", 25300, "127.0.0.1", ERR_RTSP_CONNECT,
-     "pelco(2) media_rtsp_sess->setup() error=93"},
-    {"camera_vanishes_at_setup", {"h264", "none", "vanish=SETUP"}, "", 25400, "127.0.0.1", ERR_RTSP_CONNECT,
-     "pelco(2) media_rtsp_sess->setup() error=104"},
-    {"play_refused", {"h264", "none", "status-play=503"}, "", 25500, "127.0.0.1", ERR_RTSP_CONNECT,
-     "pelco(2) RTSP->play() error=5", true},
-    {"no_server_port", {"h264", "none", "no-server-port"}, "", 25600, "127.0.0.1", ERR_RTSP_CONNECT, "", true},
-    {"bad_base64_parameter_sets", {"h264", "none", "bad-sprop"}, "", 25700, "127.0.0.1", ERR_FAILED,
-     "pelco(2) camera config fail", true},
-    {"parameter_set_over_the_getter_bound", {"h264", "none", "oversize-sps"}, "", 25800, "127.0.0.1", ERR_FAILED,
-     "pelco(2) camera config fail", true},
+    {"wrong_password", {"h264", "digest", ""}, "wrong", 0, "127.0.0.1", ERR_RTSP_CONNECT,
+     "pelco(3) RTSP->options() error=13"},
+    {"describe_404", {"h264", "none", "status-describe=404"}, "", 0, "127.0.0.1", ERR_RTSP_CONNECT,
+     "pelco3) RTSP->describe() error=2"},
+    {"no_video_track", {"h264", "none", "no-video"}, "", 0, "127.0.0.1", ERR_RTSP_CONNECT,
+     "pelco(3) media_rtsp_sess->setup() error=2"},
+    {"setup_refused", {"h264", "none", "status-setup=461"}, "", 0, "127.0.0.1", ERR_RTSP_CONNECT,
+     "pelco(3) media_rtsp_sess->setup() error=93"},
+    {"camera_vanishes_at_setup", {"h264", "none", "vanish=SETUP"}, "", 0, "127.0.0.1", ERR_RTSP_CONNECT,
+     "pelco(3) media_rtsp_sess->setup() error=104"},
+    {"play_refused", {"h264", "none", "status-play=503"}, "", 0, "127.0.0.1", ERR_RTSP_CONNECT,
+     "pelco(3) RTSP->play() error=5", true},
+    {"no_server_port", {"h264", "none", "no-server-port"}, "", 0, "127.0.0.1", ERR_RTSP_CONNECT, "", true},
+    {"bad_base64_parameter_sets", {"h264", "none", "bad-sprop"}, "", 0, "127.0.0.1", ERR_FAILED,
+     "pelco(3) camera config fail", true},
+    {"parameter_set_over_the_getter_bound", {"h264", "none", "oversize-sps"}, "", 0, "127.0.0.1", ERR_FAILED,
+     "pelco(3) camera config fail", true},
+    // Client ports refused before anything is bound: base + 76 on channel 3.
     {"odd_client_port", {"h264", "none", ""}, "", 25901, "127.0.0.1", ERR_RTSP_CONNECT,
-     "pelco(2) client port 25953 is not an even port in 1024..65534"},
-    {"client_port_above_65534", {"h264", "none", ""}, "", 65500, "127.0.0.1", ERR_RTSP_CONNECT,
-     "pelco(2) client port 65552 is not an even port in 1024..65534"},
-    {"address_with_two_parts", {"h264", "none", ""}, "", 26000, "127.1", ERR_RTSP_CONNECT,
-     "pelco(2) camera address 127.1 is no IPv4 address", true},
-    {"address_too_long_for_the_url", {"h264", "none", ""}, "", 26100, std::string(250, 'a'), ERR_RTSP_CONNECT,
-     "pelco(2) camera address too long for the stream URL"},
+     "pelco(3) client port 25977 is not an even port in 1024..65534"},
+    {"client_port_just_below_1024", {"h264", "none", ""}, "", 946, "127.0.0.1", ERR_RTSP_CONNECT,
+     "pelco(3) client port 1022 is not an even port in 1024..65534"},
+    {"client_port_just_above_65534", {"h264", "none", ""}, "", 65460, "127.0.0.1", ERR_RTSP_CONNECT,
+     "pelco(3) client port 65536 is not an even port in 1024..65534"},
+    {"client_port_far_above_65534", {"h264", "none", ""}, "", 65500, "127.0.0.1", ERR_RTSP_CONNECT,
+     "pelco(3) client port 65576 is not an even port in 1024..65534"},
+    {"address_with_two_parts", {"h264", "none", ""}, "", 0, "127.1", ERR_RTSP_CONNECT,
+     "pelco(3) camera address 127.1 is no IPv4 address", true},
+    {"address_too_long_for_the_url", {"h264", "none", ""}, "", 0, std::string(250, 'a'), ERR_RTSP_CONNECT,
+     "pelco(3) camera address too long for the stream URL"},
 };
 
 class Failure : public ::testing::TestWithParam<FailureCase> {};
@@ -201,7 +226,10 @@ TEST_P(Failure, AnswersItsCodeAndLeavesNoSession) {
     const FailureCase& c = GetParam();
     Camera camera(c.camera);
     ASSERT_TRUE(camera.running());
-    auto s = make_source(1, REC_FMT_H264, camera, c.port_base, Camera::kUser, c.password);
+    testsupport::PortRange ports;
+    ASSERT_TRUE(ports.ok());
+    const int port_base = c.port_base != 0 ? c.port_base : ports.base();
+    auto s = make_source(1, REC_FMT_H264, camera, port_base, Camera::kUser, c.password);
     LogCapture log;
     s->ip_address = c.address;
     EXPECT_EQ(s->create_rtp_connection(), c.result);
@@ -219,8 +247,8 @@ TEST_P(Failure, AnswersItsCodeAndLeavesNoSession) {
     } else {
         EXPECT_EQ(driver_lines, std::vector<std::string>{c.log_line});
     }
-    if (c.port_base % 2 == 0 && c.port_base < 65000) {
-        EXPECT_TRUE(client_port_free(c.port_base));
+    if (c.port_base == 0) {
+        EXPECT_TRUE(client_port_free(port_base));
     }
     // TEARDOWN need not be answered before the open answers: the log is read
     // once it shows the teardown, or after a second.
@@ -235,15 +263,17 @@ INSTANTIATE_TEST_SUITE_P(Camsim, Failure, ::testing::ValuesIn(kFailures),
 
 TEST(FailureBeforeRtsp, ClientPortInUseFailsTheRtpSession) {
     Camera camera({});
+    testsupport::PortRange ports;
+    ASSERT_TRUE(ports.ok());
     jrtplib::RTPSession holder;
     jrtplib::RTPUDPv4TransmissionParams tp;
-    tp.SetPortbase(static_cast<uint16_t>(client_port(26200)));
+    tp.SetPortbase(static_cast<uint16_t>(client_port(ports.base())));
     ASSERT_EQ(holder.Create(session_params(), &tp), 0);
-    auto s = make_source(0, REC_FMT_H264, camera, 26200);
+    auto s = make_source(0, REC_FMT_H264, camera, ports.base());
     LogCapture log;
     EXPECT_EQ(s->create_rtp_connection(), ERR_RTP_SESSION);
     const int status = ERR_RTP_UDPV4TRANS_CANTBINDRTPSOCKET;
-    EXPECT_TRUE(log.contains("pelco(2) RTP create video connection statue " + std::to_string(status) +
+    EXPECT_TRUE(log.contains("pelco(3) RTP create video connection statue " + std::to_string(status) +
                         " Error: " + jrtplib::RTPGetErrorString(status)));
     EXPECT_EQ(s->video_rtp_sess, nullptr);
     EXPECT_EQ(s->media_rtsp_sess, nullptr);
@@ -251,14 +281,16 @@ TEST(FailureBeforeRtsp, ClientPortInUseFailsTheRtpSession) {
 
 TEST(FailureBeforeRtsp, NoRequestReachesTheCameraForAnUnusablePort) {
     Camera camera({});
-    auto s = make_source(0, REC_FMT_H264, camera, 26301);
+    auto s = make_source(0, REC_FMT_H264, camera, 26301);  // client port 26377, odd
     EXPECT_EQ(s->create_rtp_connection(), ERR_RTSP_CONNECT);
     EXPECT_EQ(camera.requests(), "");
 }
 
 TEST(Destination, AHostNameStreamsToItsAddress) {
     Camera camera({});
-    auto s = make_source(1, REC_FMT_H264, camera, 26400);
+    testsupport::PortRange ports;
+    ASSERT_TRUE(ports.ok());
+    auto s = make_source(1, REC_FMT_H264, camera, ports.base());
     s->ip_address = "localhost";
     ASSERT_EQ(s->create_rtp_connection(), 0);
     EXPECT_EQ(camera.count("DESCRIBE rtsp://localhost/stream1 RTSP/1.0"), 1) << "the URLs keep the name";
@@ -272,7 +304,6 @@ namespace {
 struct CamsimFaultCase {
     const char* name;
     const char* faults;
-    int port_base;
     int max_packets;      // camsim stops sending after this many, or -1
     int must_see_type;    // an H.264 payload type the stream must carry, or -1
 };
@@ -283,11 +314,11 @@ void PrintTo(const CamsimFaultCase& c, std::ostream* os) { *os << c.name; }
 // Network and camera faults on a live stream: whatever arrives reaches the
 // reader in sequence order, without duplicates, across the 16-bit wrap.
 const CamsimFaultCase kCamsimFaults[] = {
-    {"wrap_with_reordering_and_duplicates", "seq-start=65500,reorder=0.2,duplicate=0.2", 26500, -1, -1},
-    {"loss_leaves_gaps_in_order", "seq-start=65520,loss=0.1", 26600, -1, -1},
-    {"camera_stops_after_25_packets", "drop-after=25", 26700, 25, -1},
-    {"parameter_sets_as_stap_a", "stap-a", 26800, -1, 24},
-    {"unknown_nal_type_in_band", "unknown-nal", 26900, -1, 30},
+    {"wrap_with_reordering_and_duplicates", "seq-start=65500,reorder=0.2,duplicate=0.2", -1, -1},
+    {"loss_leaves_gaps_in_order", "seq-start=65520,loss=0.1", -1, -1},
+    {"camera_stops_after_25_packets", "drop-after=25", 25, -1},
+    {"parameter_sets_as_stap_a", "stap-a", -1, 24},
+    {"unknown_nal_type_in_band", "unknown-nal", -1, 30},
 };
 
 class CamsimFaults : public ::testing::TestWithParam<CamsimFaultCase> {};
@@ -296,7 +327,9 @@ TEST_P(CamsimFaults, ReaderSeesAnOrderedStream) {
     const CamsimFaultCase& c = GetParam();
     Camera camera({"h264", "none", c.faults});
     ASSERT_TRUE(camera.running());
-    auto s = make_source(1, REC_FMT_H264, camera, c.port_base);
+    testsupport::PortRange ports;
+    ASSERT_TRUE(ports.ok());
+    auto s = make_source(1, REC_FMT_H264, camera, ports.base());
     ASSERT_EQ(s->create_rtp_connection(), 0);
     const int channel = s->nvr_channel_id;
     ASSERT_EQ(rtp_speeder_init(channel), 0);
@@ -345,7 +378,9 @@ namespace {
 // receiver reports (some cameras stop streaming without them).
 TEST(ReceiverReports, ReachTheCameraWhileStreaming) {
     Camera camera({});
-    auto s = make_source(1, REC_FMT_H264, camera, 27000);
+    testsupport::PortRange ports;
+    ASSERT_TRUE(ports.ok());
+    auto s = make_source(1, REC_FMT_H264, camera, ports.base());
     ASSERT_EQ(s->create_rtp_connection(), 0);
     ASSERT_EQ(rtp_speeder_init(s->nvr_channel_id), 0);
     ASSERT_EQ(rtp_speeder_register(s->nvr_channel_id, s->video_rtp_sess, 0), 0);

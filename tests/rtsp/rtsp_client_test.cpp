@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "host/rtsp_session.h"
+#include "tests/support/port_range.h"
 #include "tests/rtsp/camera_fixture.h"
 #include "tests/stream_session/scripted_camera.h"
 
@@ -27,8 +28,12 @@ using rtsptest::CameraSetup;
 
 enum Step { kConnect, kOptions, kDescribe, kSetup, kPlay, kNone };
 
-// The client ports that the scripted cameras' cases name in SETUP; nothing binds them.
-int scripted_client_port_base() { return 16040; }
+// The client ports that the scripted cameras' cases name in SETUP; nothing
+// binds them, yet they are taken like every test's, for the whole process.
+int scripted_client_port_base() {
+    static const testsupport::PortRange ports;
+    return ports.base();
+}
 
 std::unique_ptr<TRTSPSession> open_session(int port, const char* user, const char* password, int timeout_s,
                                            const char* host = "127.0.0.1") {
@@ -93,6 +98,7 @@ TEST_P(Exchange, FailsAtTheRightStep) {
     EXPECT_EQ(run_exchange(*s, 24004, error), c.fails_at);
     EXPECT_EQ(error, c.error) << std::strerror(error);
     if (c.fails_at == kNone) {
+        EXPECT_EQ(camera.count_line("Transport: RTP/AVP;unicast;client_port=24004-24005"), 1) << camera.requests();
         EXPECT_GT(s->getServerPort(), 1024);
         EXPECT_EQ(s->teardown(), 0);
         EXPECT_EQ(camera.count("TEARDOWN rtsp://127.0.0.1/channel1/ RTSP/1.0"), 1);
@@ -186,9 +192,12 @@ TEST(KeepAlive, HoldsTheSessionPastItsTimeOut) {
     auto s = open_session(camera.rtsp_port(), "", "", 1);
     int error = 0;
     ASSERT_EQ(run_exchange(*s, 24040, error), kNone);
-    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    // Three keep-alives take the session past its 2 s time-out; the wait for
+    // them is bounded, so a client that sends none fails here.
+    for (int i = 0; i < 500 && camera.count("GET_PARAMETER ") < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(camera.count("OPTIONS "), 1);
-    EXPECT_GE(camera.count("GET_PARAMETER "), 2) << "keep-alives by what the camera's Public lists";
+    EXPECT_GE(camera.count("GET_PARAMETER "), 3) << "keep-alives by what the camera's Public lists";
     EXPECT_EQ(camera.count("SESSION TIMEOUT"), 0);
     EXPECT_EQ(s->teardown(), 0);
 }

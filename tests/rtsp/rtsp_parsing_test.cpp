@@ -38,6 +38,20 @@ const std::string kTwoReplies = "RTSP/1.0 200 OK\r\nCSeq: 1\r\n\r\nRTSP/1.0 401 
 
 const ReplyCase kReplies[] = {
     {"whole_reply_with_body", "RTSP/1.0 200 OK\r\nCSeq: 1\r\nContent-Length: 4\r\n\r\nv=0\n", ReplyParse::kReply, 51},
+    // Header names in any case, as cameras write them.
+    {"lower_case_names", "RTSP/1.0 200 OK\r\ncseq: 1\r\ncontent-length: 4\r\n\r\nv=0\n", ReplyParse::kReply, 51},
+    {"upper_case_names", "RTSP/1.0 200 OK\r\nCSEQ: 1\r\nCONTENT-LENGTH: 4\r\n\r\nv=0\n", ReplyParse::kReply, 51},
+    {"lower_case_content_length_over_the_limit", "RTSP/1.0 200 OK\r\ncontent-length: 70000\r\n\r\n",
+     ReplyParse::kTooLong, 0},
+    // The limits' last values and the first past them.
+    {"body_of_64_kib", "RTSP/1.0 200 OK\r\nCSeq: 1\r\nContent-Length: 65536\r\n\r\n" + std::string(65536, 'b'),
+     ReplyParse::kReply, 65587},
+    {"body_of_64_kib_and_one", "RTSP/1.0 200 OK\r\nCSeq: 1\r\nContent-Length: 65537\r\n\r\n", ReplyParse::kTooLong, 0},
+    {"64_headers", "RTSP/1.0 200 OK\r\n" + headers(63) + "CSeq: 1\r\n\r\n", ReplyParse::kReply, 648},
+    {"four_blank_lines_before_the_status", "\r\n\r\n\r\n\r\nRTSP/1.0 200 OK\r\nCSeq: 1\r\n\r\n", ReplyParse::kReply,
+     36},
+    {"five_blank_lines_before_the_status", "\r\n\r\n\r\n\r\n\r\nRTSP/1.0 200 OK\r\nCSeq: 1\r\n\r\n",
+     ReplyParse::kGarbled, 0},
     {"blank_lines_before_the_status", "\r\n\r\nRTSP/1.0 200 OK\r\nCSeq: 1\r\n\r\n", ReplyParse::kReply, 32},
     {"bare_line_feeds", "RTSP/1.0 200 OK\nCSeq: 1\n\n", ReplyParse::kReply, 25},
     {"first_of_two_replies", kTwoReplies, ReplyParse::kReply, 28},
@@ -228,6 +242,34 @@ TEST(Digest, QuotedValuesGoOutEscaped) {
     EXPECT_EQ(h.rfind("Authorization: Digest username=\"ad\\\"min\", realm=\"a\\\"b\", nonce=\"n\", ", 0), 0u) << h;
 }
 
+// Answers worked out by hand when this table was written, e.g.
+//   HA1 = printf '%s' 'admin:camsim:s3cret' | md5sum
+//   HA2 = printf '%s' 'DESCRIBE:rtsp://127.0.0.1/stream1' | md5sum
+//   printf '%s' "$HA1:n1:00000001:0a4f113b:auth:$HA2" | md5sum
+// and for auth-int HA2 over "method:uri:" and the body's MD5.
+TEST(Digest, AnswersOfEachQop) {
+    struct Case {
+        const char* name;
+        const char* method;
+        host_rtsp::Qop qop;
+        unsigned nonce_count;
+        const char* body;
+        const char* response;
+    } cases[] = {
+        {"no_qop", "DESCRIBE", host_rtsp::Qop::kNone, 0, "", "c8941769fe227ba399413bfd900a9ce6"},
+        {"auth", "DESCRIBE", host_rtsp::Qop::kAuth, 1, "", "1b5830f653a0d743267de703d1a7129c"},
+        {"auth_count_in_hex", "DESCRIBE", host_rtsp::Qop::kAuth, 16, "", "ad484bbb059c63444a0f19e9e3492160"},
+        {"auth_int_empty_body", "DESCRIBE", host_rtsp::Qop::kAuthInt, 1, "", "57528bf7e34eee4b6278b4776c273e6f"},
+        {"auth_int_with_body", "SET_PARAMETER", host_rtsp::Qop::kAuthInt, 2, "v=0\r\n",
+         "1b2129ed976604829d0aadfebc3c2dd7"},
+    };
+    for (const auto& c : cases) {
+        host_rtsp::DigestInput in{"admin", "s3cret", "camsim", "n1", c.method, "rtsp://127.0.0.1/stream1",
+                                  "0a4f113b", c.body, c.qop, c.nonce_count};
+        EXPECT_EQ(host_rtsp::digest_response(in), c.response) << c.name;
+    }
+}
+
 TEST(Digest, ChallengesPickWhatCanBeAnswered) {
     struct Case {
         const char* challenge;
@@ -252,6 +294,11 @@ TEST(Digest, ChallengesPickWhatCanBeAnswered) {
         {"Digest realm=\"r\", nonce=\"n\", stale=TRUE", host_rtsp::Challenge::Scheme::kDigest, host_rtsp::Qop::kNone,
          true},
         {"Digest realm=\"r\", nonce=\"n\", algorithm=SHA-256", host_rtsp::Challenge::Scheme::kNone,
+         host_rtsp::Qop::kNone, false},
+        // MD5-sess is answered with its own HA1 (RFC 2617 3.2.2.2), whatever the case of its name.
+        {"Digest realm=\"r\", nonce=\"n\", algorithm=md5-SESS", host_rtsp::Challenge::Scheme::kDigest,
+         host_rtsp::Qop::kNone, false},
+        {"Digest realm=\"r\", nonce=\"n\", algorithm=md5", host_rtsp::Challenge::Scheme::kDigest,
          host_rtsp::Qop::kNone, false},
         {"Basic realm=\"r\"", host_rtsp::Challenge::Scheme::kBasic, host_rtsp::Qop::kNone, false},
     };

@@ -27,20 +27,16 @@
 #include "tests/support/camera_tree.h"
 #include "tests/support/camsim_process.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/port_range.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_file.h"
 
 namespace {
 
-// RTP client ports of these tests: each case its own even base from here
-// on; a case binds only its channel's ports, 28 and more above its base.
-constexpr int kFirstPortBase = 12000;
-constexpr int kPortBaseStride = 20;
-int life_port_base(int case_number) { return kFirstPortBase + kPortBaseStride * case_number; }
-constexpr int kRefusalPortBase = 13900;
-constexpr int kChannel = 1;
-constexpr int kPortsPerChannel = 24;
-constexpr int kVideoPortOffset = 4;
+// Channel 3's video client port, from the interface's worked example: port
+// base 40000 and channel 3 give 40076; the tests shift it onto their own base.
+constexpr int kChannel = 3;
+constexpr int kVideoPortPastBase = 40076 - 40000;
 constexpr const char* kUser = "admin";
 constexpr const char* kPassword = "s3cret";
 // A read answered with a packet (144 header bytes and a payload).
@@ -172,7 +168,7 @@ class ChannelLife : public ::testing::TestWithParam<LifeCase> {
 protected:
     void SetUp() override {
         const LifeCase& c = GetParam();
-        port_base_ = life_port_base(c.model.index * kRowCount + c.row);
+        ASSERT_TRUE(ports_.ok());
         const Row& row = kRows[c.row];
         // The availability test's own source records H.264, whatever the model.
         const std::string codec = row.steps[0] == 'T' ? "h264" : c.model.codec;
@@ -195,7 +191,7 @@ protected:
         set("password", password);
         set("port", std::to_string(http_port_));
         set("rtsp_port", std::to_string(rtsp_port_));
-        set("rtp_port_base", std::to_string(port_base_));
+        set("rtp_port_base", std::to_string(ports_.base()));
         set("nvr_channel_id", std::to_string(kChannel));
     }
 
@@ -235,7 +231,7 @@ protected:
         return 0;
     }
 
-    int client_port() const { return port_base_ + kPortsPerChannel * kChannel + kVideoPortOffset; }
+    int client_port() const { return ports_.at(kVideoPortPastBase); }
     // The camera logs a request after it arrived, and a session need not wait
     // for the TEARDOWN answer: the log is read once it shows the teardowns
     // expected, or after a second.
@@ -251,8 +247,8 @@ protected:
 
     testsupport::MsbRoot root_;
     testsupport::TempDir dir_;
+    testsupport::PortRange ports_;
     std::unique_ptr<testsupport::CamsimProcess> camsim_;
-    int port_base_ = 0;
     int http_port_ = 0;
     int rtsp_port_ = 0;
 };
@@ -301,15 +297,17 @@ TEST(ReceiverRefusal, EndsBothSessionsAndTheChannelOpensAgain) {
                                            testsupport::test_data(codec == "h264" ? "clip_h264.264" : "clip_mpeg4.m4v"),
                                            "--codec", codec, "--request-log", dir.file("requests.log")});
         ASSERT_TRUE(camsim.running());
+        testsupport::PortRange ports;
+        ASSERT_TRUE(ports.ok());
         testsupport::CameraTree tree;
         tree.set("ip_address", "127.0.0.1")
             .set("rtsp_port", camsim.rtsp_port())
-            .set("rtp_port_base", kRefusalPortBase)
+            .set("rtp_port_base", ports.base())
             .set("nvr_channel_id", kChannel)
             .set("stream_profiles", 3)
             .set("rec_file_fmt", codec == "h264" ? REC_FMT_H264 : REC_FMT_MPEG4);
         TPelcoMediaSource s(make_long_long(PELCO_VENDOR, m.index), tree.get());
-        const int port = kRefusalPortBase + kPortsPerChannel * kChannel + kVideoPortOffset;
+        const int port = ports.at(kVideoPortPastBase);
 
         testsupport::LogCapture log;
         rtp_speeder_set_init_answer(-1);

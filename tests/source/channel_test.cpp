@@ -19,13 +19,11 @@
 #include "tests/support/camera_tree.h"
 #include "tests/support/camsim_process.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/port_range.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_file.h"
 
 namespace {
-
-// RTP client ports of these tests: base + 24 x channel + 4, apart from every other suite.
-constexpr int kPortBase = 20000;
 
 void no_settle(unsigned) {}
 
@@ -38,14 +36,17 @@ protected:
         camsim_ = std::make_unique<testsupport::CamsimProcess>(args);
         ASSERT_TRUE(camsim_->running());
     }
-    void SetUp() override { set_settle_hook_for_tests(no_settle); }
+    void SetUp() override {
+        ASSERT_TRUE(ports_.ok());
+        set_settle_hook_for_tests(no_settle);
+    }
     void TearDown() override { set_settle_hook_for_tests(nullptr); }
 
     // A source of model m on channel ch, configured as init would from a tree.
     std::unique_ptr<TPelcoMediaSource> source(int m, int ch, int stream_profiles) {
         testsupport::CameraTree tree;
         tree.camera(*camsim_)
-            .set("rtp_port_base", kPortBase)
+            .set("rtp_port_base", ports_.base())
             .set("stream_profiles", stream_profiles)
             .set("nvr_channel_id", ch);
         return std::make_unique<TPelcoMediaSource>(make_long_long(41, m), tree.get());
@@ -54,6 +55,7 @@ protected:
 
     testsupport::MsbRoot root_;
     testsupport::TempDir dir_;
+    testsupport::PortRange ports_;  // client ports: base + 24 x channel + 4
     std::unique_ptr<testsupport::CamsimProcess> camsim_;
 };
 
@@ -155,7 +157,7 @@ protected:
         set("address", "127.0.0.1");
         set("port", std::to_string(http_port));
         set("rtsp_port", std::to_string(camsim_->rtsp_port()));
-        set("rtp_port_base", std::to_string(kPortBase));
+        set("rtp_port_base", std::to_string(ports_.base()));
         set("nvr_channel_id", std::to_string(m_channel));
         return tree;
     }

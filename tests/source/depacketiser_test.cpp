@@ -58,42 +58,6 @@ protected:
     uint16_t seq_ = 1000;
 };
 
-TEST_F(H264Depacketiser, SingleIdrGetsTheParameterSetsInFront) {
-    Bytes data = {0x11, 0x22, 0x33};
-    Bytes packet = cat({{0x65}, data});
-    ASSERT_EQ(feed(packet), static_cast<int>(packet.size()) + 26);
-    EXPECT_EQ(written_, cat({kStart, kSps, kStart, kPps, kStart, {0x65}, data}));
-    EXPECT_EQ(header().key_frame, 1);
-    EXPECT_EQ(header().packet_index, 0);
-    EXPECT_EQ(header().nal_start, 1);
-}
-
-TEST_F(H264Depacketiser, FragmentedSliceAndItsFollowingFragments) {
-    // FU indicator 0x7C (NRI 3, type 28); FU header start + type 1.
-    Bytes first = {0x7C, 0x81, 0xA1, 0xA2, 0xA3};
-    ASSERT_EQ(feed(first), 5 + 3);
-    EXPECT_EQ(written_, cat({kStart, {0x61, 0xA1, 0xA2, 0xA3}}));
-    EXPECT_EQ(header().key_frame, 0);
-    EXPECT_EQ(header().nal_start, 1);
-    for (int i = 1; i <= 2; ++i) {
-        ASSERT_EQ(feed({0x7C, 0x01, 0xB1, 0xB2}), 2);
-        EXPECT_EQ(written_, (Bytes{0xB1, 0xB2}));
-        EXPECT_EQ(header().packet_index, i);
-        EXPECT_EQ(header().nal_start, 0);
-        EXPECT_EQ(header().key_frame, 0);
-    }
-    EXPECT_EQ(feed({0x7C, 0x41}), 0) << "a fragment without data";
-    EXPECT_EQ(header().packet_index, 2);
-}
-
-TEST_F(H264Depacketiser, FragmentsOfAnIdrInheritTheKeyFlag) {
-    ASSERT_EQ(feed({0x7C, 0x85, 0x01}), 3 + 3 + 14 + 8);
-    EXPECT_EQ(header().key_frame, 1);
-    ASSERT_EQ(feed({0x7C, 0x45, 0x02, 0x03}), 2);
-    EXPECT_EQ(header().key_frame, 1);
-    EXPECT_EQ(header().packet_index, 1);
-}
-
 TEST_F(H264Depacketiser, AfterADroppedParameterSetAFragmentStartsTheUnit) {
     EXPECT_EQ(feed({0x67, 0x42}), 0) << "SPS from the stream is dropped";
     EXPECT_EQ(header().packet_index, -1);
@@ -208,6 +172,13 @@ struct SeqPacket {
     Bytes payload;
 };
 
+// The header's unit fields after a packet.
+struct UnitFields {
+    int key_frame;
+    int packet_index;
+    int nal_start;
+};
+
 struct SequenceCase {
     const char* name;
     Codec codec;
@@ -215,6 +186,7 @@ struct SequenceCase {
     std::vector<SeqPacket> packets;
     std::vector<int> results;      // each packet's answer
     Bytes delivered;               // the written bytes of every packet, one after another
+    std::vector<UnitFields> fields = {};  // after each packet; empty: not looked at
 };
 
 void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
@@ -226,14 +198,14 @@ const std::vector<SequenceCase>& sequence_cases() {
     static const std::vector<SequenceCase> cases = {
         {"single_nal_unit", Codec::kH264, true, {{10, {0x61, 0xA1, 0xA2}}}, {7}, cat({kStart, {0x61, 0xA1, 0xA2}})},
         {"single_idr_gets_the_parameter_sets", Codec::kH264, true, {{10, {0x65, 0x11}}}, {28},
-         cat({kStart, kSps, kStart, kPps, kStart, {0x65, 0x11}})},
+         cat({kStart, kSps, kStart, kPps, kStart, {0x65, 0x11}}), {{1, 0, 1}}},
         {"fu_a_idr_gets_the_parameter_sets", Codec::kH264, true, {{10, {0x7C, 0x85, 0x01}}, {11, {0x7C, 0x45, 0x02, 0x03}}},
-         {28, 2}, cat({kStart, kSps, kStart, kPps, kStart, {0x65, 0x01, 0x02, 0x03}})},
+         {28, 2}, cat({kStart, kSps, kStart, kPps, kStart, {0x65, 0x01, 0x02, 0x03}}), {{1, 0, 1}, {1, 1, 0}}},
         {"idr_without_parameter_sets_in_the_sdp", Codec::kH264, false, {{10, {0x65, 0x11}}}, {6},
          cat({kStart, {0x65, 0x11}})},
         {"fu_a_start_middle_end", Codec::kH264, true,
          {{10, fu(0x81, {0xA1})}, {11, fu(0x01, {0xB1, 0xB2})}, {12, fu(0x41, {0xC1})}}, {6, 2, 1},
-         cat({kStart, {0x61, 0xA1, 0xB1, 0xB2, 0xC1}})},
+         cat({kStart, {0x61, 0xA1, 0xB1, 0xB2, 0xC1}}), {{0, 0, 1}, {0, 1, 0}, {0, 2, 0}}},
         {"first_packet_after_connect_is_a_middle_fragment", Codec::kH264, true,
          {{11, fu(0x01, {0xB1})}, {12, fu(0x41, {0xC1})}, {13, {0x61, 0xD1}}}, {0, 0, 6},
          cat({kStart, {0x61, 0xD1}})},
@@ -263,7 +235,7 @@ const std::vector<SequenceCase>& sequence_cases() {
          {-1, 6}, cat({kStart, {0x61, 0xD1}})},
         {"two_byte_fragment_delivers_nothing", Codec::kH264, true,
          {{10, fu(0x81, {0xA1})}, {11, fu(0x01, {})}, {12, fu(0x41, {0xC1})}}, {6, 0, 1},
-         cat({kStart, {0x61, 0xA1, 0xC1}})},
+         cat({kStart, {0x61, 0xA1, 0xC1}}), {{0, 0, 1}, {0, 0, 0}, {0, 1, 0}}},
         {"continuation_after_a_dropped_parameter_set", Codec::kH264, true,
          {{10, {0x67, 0x42}}, {11, {0x7C, 0x05, 0x09}}}, {0, 28},
          cat({kStart, kSps, kStart, kPps, kStart, {0x65, 0x09}})},
@@ -328,6 +300,12 @@ TEST_P(PacketSequences, DeliverWholeOrCutShortUnits) {
                     : source_.process_h264_packet(in.data(), static_cast<int>(in.size()), out_.data(), 2048);
         results.push_back(r);
         if (r > 0) delivered.insert(delivered.end(), out_.begin(), out_.begin() + r);
+        const size_t i = results.size() - 1;
+        if (i < c.fields.size()) {
+            EXPECT_EQ(header().key_frame, c.fields[i].key_frame) << "packet " << i;
+            EXPECT_EQ(header().packet_index, c.fields[i].packet_index) << "packet " << i;
+            EXPECT_EQ(header().nal_start, c.fields[i].nal_start) << "packet " << i;
+        }
     }
     EXPECT_EQ(results, c.results);
     EXPECT_EQ(delivered, c.delivered);

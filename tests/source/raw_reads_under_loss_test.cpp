@@ -21,6 +21,7 @@
 #include "pelco/pelco.h"
 #include "tests/support/camera_tree.h"
 #include "tests/support/camsim_process.h"
+#include "tests/support/port_range.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
 
@@ -35,8 +36,6 @@ constexpr int kReadMilliseconds = 3000;  // the 2 s clip and part of its repeat
 // Many cameras send 1200-byte packets; pictures then arrive in more fragments.
 constexpr const char* kCameraMtu = "mtu=1200";
 
-// RTP port base of the case with this number; the cases run side by side.
-int port_base(int case_number) { return 10000 + 100 * case_number; }
 
 Bytes read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -116,20 +115,22 @@ struct LossCase {
     int rec_file_fmt;
     const char* faults;  // beside the packet size
     bool lossy;
-    int case_number;  // picks its RTP port base
 };
 
 void PrintTo(const LossCase& c, std::ostream* os) { *os << c.name; }
 
 class RawReadsUnderLoss : public ::testing::TestWithParam<LossCase> {
 protected:
-    void SetUp() override { set_settle_hook_for_tests(no_settle); }
+    void SetUp() override {
+        ASSERT_TRUE(ports_.ok());
+        set_settle_hook_for_tests(no_settle);
+    }
     void TearDown() override { set_settle_hook_for_tests(nullptr); }
 
     std::unique_ptr<TPelcoMediaSource> source(const LossCase& c, const testsupport::CamsimProcess& camsim) {
         testsupport::CameraTree tree;
         tree.camera(camsim)
-            .set("rtp_port_base", port_base(c.case_number))
+            .set("rtp_port_base", ports_.base())
             .set("stream_profiles", 3)  // never push settings
             .set("rec_file_fmt", c.rec_file_fmt)
             .set("nvr_channel_id", kChannel);
@@ -158,6 +159,7 @@ protected:
 
     testsupport::MsbRoot root_;
     testsupport::TempDir dir_;
+    testsupport::PortRange ports_;
 };
 
 TEST_P(RawReadsUnderLoss, EveryUnitIsTheClipsWholeOrCutShort) {
@@ -205,19 +207,19 @@ TEST_P(RawReadsUnderLoss, EveryUnitIsTheClipsWholeOrCutShort) {
 INSTANTIATE_TEST_SUITE_P(
     Cameras, RawReadsUnderLoss,
     ::testing::Values(
-        LossCase{"model0_h264_clean", 0, "clip_h264.264", "h264", REC_FMT_H264, "", false, 0},
-        LossCase{"model0_h264_loss", 0, "clip_h264.264", "h264", REC_FMT_H264, "loss=0.05", true, 1},
-        LossCase{"model0_h264_reorder", 0, "clip_h264.264", "h264", REC_FMT_H264, "reorder=0.01", true, 2},
-        LossCase{"model0_mpeg4_clean", 0, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "", false, 3},
-        LossCase{"model0_mpeg4_loss", 0, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "loss=0.05", true, 4},
-        LossCase{"model0_mpeg4_reorder", 0, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "reorder=0.01", true, 5},
-        LossCase{"model2_h264_clean", 2, "clip_h264.264", "h264", REC_FMT_H264, "", false, 6},
-        LossCase{"model2_h264_loss", 2, "clip_h264.264", "h264", REC_FMT_H264, "loss=0.05", true, 7},
-        LossCase{"model2_h264_reorder", 2, "clip_h264.264", "h264", REC_FMT_H264, "reorder=0.01", true, 8},
-        LossCase{"model3_mpeg4_clean", 3, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "", false, 9},
-        LossCase{"model3_mpeg4_loss", 3, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "loss=0.05", true, 10},
-        LossCase{"model5_mpeg4_clean", 5, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "", false, 11},
-        LossCase{"model5_mpeg4_loss", 5, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "loss=0.05", true, 12}),
+        LossCase{"model0_h264_clean", 0, "clip_h264.264", "h264", REC_FMT_H264, "", false},
+        LossCase{"model0_h264_loss", 0, "clip_h264.264", "h264", REC_FMT_H264, "loss=0.05", true},
+        LossCase{"model0_h264_reorder", 0, "clip_h264.264", "h264", REC_FMT_H264, "reorder=0.01", true},
+        LossCase{"model0_mpeg4_clean", 0, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "", false},
+        LossCase{"model0_mpeg4_loss", 0, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "loss=0.05", true},
+        LossCase{"model0_mpeg4_reorder", 0, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "reorder=0.01", true},
+        LossCase{"model2_h264_clean", 2, "clip_h264.264", "h264", REC_FMT_H264, "", false},
+        LossCase{"model2_h264_loss", 2, "clip_h264.264", "h264", REC_FMT_H264, "loss=0.05", true},
+        LossCase{"model2_h264_reorder", 2, "clip_h264.264", "h264", REC_FMT_H264, "reorder=0.01", true},
+        LossCase{"model3_mpeg4_clean", 3, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "", false},
+        LossCase{"model3_mpeg4_loss", 3, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "loss=0.05", true},
+        LossCase{"model5_mpeg4_clean", 5, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "", false},
+        LossCase{"model5_mpeg4_loss", 5, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "loss=0.05", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -17,12 +17,12 @@
 #include "tests/support/camera_tree.h"
 #include "tests/support/camsim_process.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/port_range.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/run_command.h"
 
 namespace {
 
-constexpr int kPortBase = 21000;  // below the ephemeral range, apart from every other suite
 constexpr int kHeader = static_cast<int>(sizeof(MediaFrameHeader));
 
 class ReadPath : public ::testing::Test {
@@ -77,9 +77,11 @@ TEST_P(OwnPathClips, DeliveredPayloadsDecode) {
     const ClipCase& c = GetParam();
     testsupport::CamsimProcess camsim({"--clip", testsupport::test_data(c.clip), "--codec", c.codec});
     ASSERT_TRUE(camsim.running());
+    testsupport::PortRange ports;
+    ASSERT_TRUE(ports.ok());
     testsupport::CameraTree tree;
     tree.camera(camsim)
-        .set("rtp_port_base", kPortBase)
+        .set("rtp_port_base", ports.base())
         .set("stream_profiles", 3)
         .set("rec_file_fmt", c.rec_file_fmt)
         .set("nvr_channel_id", c.channel);

@@ -25,13 +25,11 @@
 #include "pelco/pelco.h"
 #include "tests/support/camera_tree.h"
 #include "tests/support/camsim_process.h"
+#include "tests/support/port_range.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_file.h"
 
 namespace {
-
-// The RTP client port base of each case's channel: a range of 30 ports per case.
-int rtp_port_base(int row) { return 14400 + 30 * row; }
 
 constexpr int kChannel = 2;
 constexpr int kClientPort = 24 * kChannel + 4;  // above the port base
@@ -74,12 +72,13 @@ const TeardownCase kCases[] = {
 class RegistryTeardown : public ::testing::TestWithParam<TeardownCase> {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(ports_.ok());
         camsim_ = std::make_unique<testsupport::CamsimProcess>(std::vector<std::string>{
             "--clip", testsupport::test_data("clip_h264.264"), "--codec", "h264", "--request-log",
             dir_.file("requests.log")});
         ASSERT_TRUE(camsim_->running());
         tree_.camera(*camsim_)
-            .set("rtp_port_base", rtp_port_base(GetParam().row))
+            .set("rtp_port_base", ports_.base())
             .set("stream_profiles", 3)
             .set("rec_file_fmt", REC_FMT_H264);
     }
@@ -116,6 +115,7 @@ protected:
     }
 
     testsupport::MsbRoot root_;
+    testsupport::PortRange ports_;
     testsupport::TempDir dir_;
     std::unique_ptr<testsupport::CamsimProcess> camsim_;
     testsupport::CameraTree tree_;
@@ -134,7 +134,7 @@ TEST_P(RegistryTeardown, OpenSourceEndsItsConnectionAndTheChannelOpensAgain) {
     EXPECT_EQ(ended, 0);
     EXPECT_EQ(teardowns_seen(1), 1) << "the camera is told to stop";
     if (c.model == 0) {
-        EXPECT_TRUE(udp_port_free(rtp_port_base(c.row) + kClientPort)) << "the RTP port is free";
+        EXPECT_TRUE(udp_port_free(ports_.at(kClientPort))) << "the RTP port is free";
     }
 
     if (c.unregister) driver = drvcom_register_msb_driver(&drv_info);

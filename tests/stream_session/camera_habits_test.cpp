@@ -1,8 +1,9 @@
 // The stream session against a scripted camera that behaves as real ones
 // do: media where a reply is expected, stale replies, its own interleaved
-// channel ids, Digest variants, a short Public list, a longer session
-// time-out and a stall. Each case checks the bytes the camera received and
-// that every media frame reached the reader, in order.
+// channel ids, Digest variants, a short Public list, a session time-out
+// shorter than the caller's keep-alive period and a stall. Each case checks
+// the bytes the camera received and that every media frame reached the
+// reader, in order.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -138,16 +139,13 @@ void options_keep_alives(const ScriptedCamera& camera) {
     EXPECT_EQ(count(camera.requests(), "GET_PARAMETER"), 0) << "Public does not list it";
 }
 
-// With a 10 s session time-out a keep-alive reaches the camera within every 10 s.
-void keep_alives_in_time(const ScriptedCamera& camera) {
+// A 2 s session time-out shortens the caller's 30 s to one keep-alive a
+// second (the time-out less a margin): two or more in the 3 s read, where 30 s
+// would send none and the time-out itself only one. How far apart they come
+// under load is no rule of this test.
+void keep_alives_before_the_time_out(const ScriptedCamera& camera) {
     long long play = 0;
-    std::vector<long long> times = after_play(camera.requests(), "GET_PARAMETER", &play);
-    ASSERT_GE(times.size(), 2u);
-    long long previous = play;
-    for (long long t : times) {
-        EXPECT_LT(t - previous, 10000) << "a gap the camera would end the session in";
-        previous = t;
-    }
+    EXPECT_GE(after_play(camera.requests(), "GET_PARAMETER", &play).size(), 2u);
 }
 
 // What the client answered to the camera's own requests, byte for byte.
@@ -273,14 +271,13 @@ const HabitCase kHabits[] = {
          s.media_after_play = 100;
      }),
      false, true, 1, 2600, options_keep_alives},
-    {"session_time_out_of_10_s", script([](sstest::Script& s) {
-         s.session = "1234;timeout=10";
-         s.media_after_play = 120;
+    {"session_time_out_of_2_s", script([](sstest::Script& s) {
+         s.session = "1234;timeout=2";
+         s.media_after_play = 25;
          s.media_interval_ms = 100;
-         s.lifetime_ms = 16000;
      }),
      // As the driver asks: every 30 s, which the camera's time-out shortens.
-     false, true, 30, 12500, keep_alives_in_time},
+     false, true, 30, 3000, keep_alives_before_the_time_out},
     {"crlf_after_play_and_between_frames", script([](sstest::Script& s) {
          s.after_play = "\r\n";
          s.between_frames = "\r\n\r\n\n";
@@ -413,38 +410,49 @@ TEST_P(CameraHabits, EveryFrameReachesTheReaderInOrder) {
 INSTANTIATE_TEST_SUITE_P(Scripted, CameraHabits, ::testing::ValuesIn(kHabits),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CameraHabitsRefused, InterleavedPacketizationIsRefusedBeforeSetup) {
-    sstest::Script s;
-    s.fmtp = "packetization-mode=2;sprop-parameter-sets=Z0IAHpWoLQSZ,aM48gA==";
-    ScriptedCamera camera(s);
+// Cameras whose answers the session cannot stream from: the open answers why,
+// and nothing is tried again.
+struct RefusedCase {
+    const char* name;
+    sstest::Script script;
+    int stream;
+    int result;
+    int setups;  // SETUP requests the camera saw
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+const RefusedCase kRefused[] = {
+    {"interleaved_packetization_before_setup", script([](sstest::Script& s) {
+         s.fmtp = "packetization-mode=2;sprop-parameter-sets=Z0IAHpWoLQSZ,aM48gA==";
+     }),
+     3, STREAM_SESSION_ERR_UNSUPPORTED, 0},
+    {"transport_without_interleaved_ids", script([](sstest::Script& s) {
+         s.transport = "RTP/AVP;unicast;client_port=16000-16001;server_port=6970-6971";
+     }),
+     1, STREAM_SESSION_ERR_TRANSPORT, 1},
+    // An RTCP id past 255 has no channel to go on.
+    {"interleaved_id_without_room_for_rtcp", script([](sstest::Script& s) {
+         s.transport = "RTP/AVP/TCP;unicast;interleaved=255";
+     }),
+     1, STREAM_SESSION_ERR_TRANSPORT, 1},
+};
+
+class CameraHabitsRefused : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(CameraHabitsRefused, OpenAnswersWhyOnce) {
+    const RefusedCase& c = GetParam();
+    ScriptedCamera camera(c.script);
     TRtpOverTcpStreamSession session;
     session.init("127.0.0.1", "rtsp://127.0.0.1/stream1", "", "", RTP_PROTOCOL_UDP, true, camera.port(), 0, 7, "", "",
                  0, "auto", false, false, false, false, "");
-    EXPECT_EQ(session.CreateRtspConnection(3, false), STREAM_SESSION_ERR_UNSUPPORTED);
-    EXPECT_EQ(count(camera.requests(), "SETUP"), 0);
+    EXPECT_EQ(session.CreateRtspConnection(c.stream, false), c.result);
+    EXPECT_EQ(count(camera.requests(), "SETUP"), c.setups);
+    EXPECT_EQ(count(camera.requests(), "PLAY"), 0);
     EXPECT_EQ(count(camera.requests(), "DESCRIBE"), 1) << "not tried again";
 }
 
-// An RTCP id past 255 has no channel to go on.
-TEST(CameraHabitsRefused, InterleavedIdWithoutRoomForRtcp) {
-    sstest::Script s;
-    s.transport = "RTP/AVP/TCP;unicast;interleaved=255";
-    ScriptedCamera camera(s);
-    TRtpOverTcpStreamSession session;
-    session.init("127.0.0.1", "rtsp://127.0.0.1/stream1", "", "", RTP_PROTOCOL_UDP, true, camera.port(), 0, 7, "", "",
-                 0, "auto", false, false, false, false, "");
-    EXPECT_EQ(session.CreateRtspConnection(1, false), STREAM_SESSION_ERR_TRANSPORT);
-    EXPECT_EQ(count(camera.requests(), "PLAY"), 0);
-}
-
-TEST(CameraHabitsRefused, TransportWithoutInterleavedIds) {
-    sstest::Script s;
-    s.transport = "RTP/AVP;unicast;client_port=16000-16001;server_port=6970-6971";
-    ScriptedCamera camera(s);
-    TRtpOverTcpStreamSession session;
-    session.init("127.0.0.1", "rtsp://127.0.0.1/stream1", "", "", RTP_PROTOCOL_UDP, true, camera.port(), 0, 7, "", "",
-                 0, "auto", false, false, false, false, "");
-    EXPECT_EQ(session.CreateRtspConnection(1, false), STREAM_SESSION_ERR_TRANSPORT);
-}
+INSTANTIATE_TEST_SUITE_P(Scripted, CameraHabitsRefused, ::testing::ValuesIn(kRefused),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,9 +7,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <openssl/evp.h>
 
-#include "host_runtime/rtsp/rtsp_auth.h"
+#include <chrono>
+#include <cstdio>
 
 namespace sstest {
 
@@ -37,19 +38,38 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-// The request-digest as RFC 2617 section 3.2.2.1 writes it, MD5-sess
-// included, computed here apart from the client's code.
-std::string expected_response(const std::string& a, const std::string& method, const std::string& password) {
-    using host_rtsp::md5_hex;
-    std::string nonce = auth_param(a, "nonce"), cnonce = auth_param(a, "cnonce"), qop = auth_param(a, "qop");
-    std::string ha1 = md5_hex(auth_param(a, "username") + ":" + auth_param(a, "realm") + ":" + password);
-    if (strcasecmp(auth_param(a, "algorithm").c_str(), "MD5-sess") == 0)
+// The camera's own MD5 and request-digest (RFC 2617 section 3.2.2.1, MD5-sess
+// as 3.2.2.2 writes it), written here rather than taken from the client, so
+// that a fault in the client's formula cannot agree with itself.
+std::string md5_hex(const std::string& text) {
+    unsigned char d[EVP_MAX_MD_SIZE];
+    unsigned n = 0;
+    EVP_Digest(text.data(), text.size(), d, &n, EVP_md5(), nullptr);
+    std::string hex;
+    char two[3];
+    for (unsigned i = 0; i < n; ++i) {
+        std::snprintf(two, sizeof two, "%02x", d[i]);
+        hex += two;
+    }
+    return hex;
+}
+
+std::string expected_digest(const std::string& authorization, const std::string& request, const char* password) {
+    const std::string method = request.substr(0, request.find(' '));
+    const std::string qop = auth_param(authorization, "qop");
+    const std::string nonce = auth_param(authorization, "nonce");
+    const std::string cnonce = auth_param(authorization, "cnonce");
+    const size_t head_end = request.find("\r\n\r\n");
+    const std::string body = head_end == std::string::npos ? "" : request.substr(head_end + 4);
+    std::string ha1 = md5_hex(auth_param(authorization, "username") + ":" + auth_param(authorization, "realm") + ":" +
+                              password);
+    if (strcasecmp(auth_param(authorization, "algorithm").c_str(), "MD5-sess") == 0)
         ha1 = md5_hex(ha1 + ":" + nonce + ":" + cnonce);
-    std::string a2 = method + ":" + auth_param(a, "uri");
-    if (qop == "auth-int") a2 += ":" + md5_hex("");
-    std::string ha2 = md5_hex(a2);
+    std::string a2 = method + ":" + auth_param(authorization, "uri");
+    if (qop == "auth-int") a2 += ":" + md5_hex(body);
+    const std::string ha2 = md5_hex(a2);
     if (qop.empty()) return md5_hex(ha1 + ":" + nonce + ":" + ha2);
-    return md5_hex(ha1 + ":" + nonce + ":" + auth_param(a, "nc") + ":" + cnonce + ":" + qop + ":" + ha2);
+    return md5_hex(ha1 + ":" + nonce + ":" + auth_param(authorization, "nc") + ":" + cnonce + ":" + qop + ":" + ha2);
 }
 
 std::string cseq_of(const std::string& request) {
@@ -185,7 +205,7 @@ bool ScriptedCamera::authorised(const std::string& request) {
     }
     bool ok = auth_param(a, "username") == kUser && auth_param(a, "realm") == script_.realm &&
               auth_param(a, "nonce") == nonce_ && offered &&
-              auth_param(a, "response") == expected_response(a, request.substr(0, request.find(' ')), kPassword);
+              auth_param(a, "response") == expected_digest(a, request, kPassword);
     if (!ok) ++refused_;
     return ok;
 }
