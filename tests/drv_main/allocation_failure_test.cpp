@@ -18,7 +18,7 @@
 #include "host_runtime/config/stand_in_log.h"
 #include "pelco/control/settle_wait.h"
 #include "pelco/pelco.h"
-#include "tests/soap/soap_camera.h"
+#include "tests/support/soap_camera.h"
 #include "host/log.h"
 #include "tests/support/port_range.h"
 #include "tests/support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "tests/rtsp/camera_fixture.h"
+#include "tests/support/camera_fixture.h"
 
 #include <fstream>
 #include <sstream>

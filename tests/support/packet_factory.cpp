@@ -1,4 +1,4 @@
-#include "tests/framegroup/packet_factory.h"
+#include "tests/support/packet_factory.h"
 
 #include <cstring>
 

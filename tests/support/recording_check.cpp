@@ -1,4 +1,4 @@
-#include "tests/stream_session/recording_check.h"
+#include "tests/support/recording_check.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/soap/soap_request_log.h"
+#include "tests/support/soap_request_log.h"
 #include "tests/support/camsim_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_file.h"

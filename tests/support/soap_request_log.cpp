@@ -1,4 +1,4 @@
-#include "tests/soap/soap_request_log.h"
+#include "tests/support/soap_request_log.h"
 
 #include <cstdlib>
 #include <fstream>

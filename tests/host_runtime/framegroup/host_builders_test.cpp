@@ -11,7 +11,7 @@
 #include "host_runtime/framegroup/packed_frame_writer.h"
 #include "host/shared_memory.h"
 #include "host/typical_jpeg_frame_group_builder.h"
-#include "tests/framegroup/packet_factory.h"
+#include "tests/support/packet_factory.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

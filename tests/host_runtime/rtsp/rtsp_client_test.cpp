@@ -18,8 +18,8 @@
 
 #include "host/rtsp_session.h"
 #include "tests/support/port_range.h"
-#include "tests/rtsp/camera_fixture.h"
-#include "tests/stream_session/scripted_camera.h"
+#include "tests/support/camera_fixture.h"
+#include "tests/host_runtime/stream/scripted_camera.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "host/shared_memory.h"
 #include "host_runtime/shared_memory/stand_in_shared_memory.h"
-#include "tests/framegroup/packet_factory.h"
+#include "tests/support/packet_factory.h"
 
 void* create_media_frame_maker(int channel);
 void delete_media_frame_maker(void* maker);

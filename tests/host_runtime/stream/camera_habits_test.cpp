@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/rtp_over_tcp_stream_session.h"
-#include "tests/stream_session/scripted_camera.h"
+#include "tests/host_runtime/stream/scripted_camera.h"
 
 namespace {
 

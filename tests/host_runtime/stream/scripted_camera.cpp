@@ -1,4 +1,4 @@
-#include "tests/stream_session/scripted_camera.h"
+#include "tests/host_runtime/stream/scripted_camera.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "host/rtp_over_tcp_stream_session.h"
-#include "tests/stream_session/recording_check.h"
-#include "tests/stream_session/scripted_camera.h"
+#include "tests/support/recording_check.h"
+#include "tests/host_runtime/stream/scripted_camera.h"
 #include "tests/support/camsim_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_file.h"

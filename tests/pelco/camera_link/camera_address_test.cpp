@@ -14,7 +14,7 @@
 #include "pelco/pelco.h"
 #include "pelco/camera_link/camera_address.h"
 #include "pelco/camera_link/connection_ranges.h"
-#include "tests/soap/soap_camera.h"
+#include "tests/support/soap_camera.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/port_range.h"
 #include "tests/support/temp_dir.h"

@@ -11,7 +11,7 @@
 
 #include "host/media_helpers.h"
 #include "host/xmltree.h"
-#include "tests/soap/soap_camera.h"
+#include "tests/support/soap_camera.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "pelco/source/pelco_media_source.h"
-#include "tests/soap/soap_camera.h"
+#include "tests/support/soap_camera.h"
 
 namespace {
 

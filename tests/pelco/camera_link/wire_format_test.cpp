@@ -14,7 +14,7 @@
 #include "pelco/control/settle_wait.h"
 #include "pelco/camera_link/soap_client_setup.h"
 #include "pelco/source/pelco_media_source.h"
-#include "tests/soap/soap_camera.h"
+#include "tests/support/soap_camera.h"
 #include "tests/support/log_capture.h"
 
 namespace {

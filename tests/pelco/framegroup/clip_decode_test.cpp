@@ -16,7 +16,7 @@
 #include "host/shared_memory.h"
 #include "host_runtime/shared_memory/stand_in_shared_memory.h"
 #include "pelco/result_codes.h"
-#include "tests/framegroup/packet_factory.h"
+#include "tests/support/packet_factory.h"
 #include "tests/support/camsim_process.h"
 #include "tests/support/temp_dir.h"
 

@@ -13,7 +13,7 @@
 #include "pelco/framegroup/pelco_frame_group_builders.h"
 #include "pelco/framegroup/pelco_frame_group_maker.h"
 #include "pelco/result_codes.h"
-#include "tests/framegroup/packet_factory.h"
+#include "tests/support/packet_factory.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "host_runtime/shared_memory/stand_in_shared_memory.h"
 #include "pelco/framegroup/pelco_frame_group_builders.h"
 #include "pelco/result_codes.h"
-#include "tests/framegroup/packet_factory.h"
+#include "tests/support/packet_factory.h"
 #include "tests/support/log_capture.h"
 
 namespace {

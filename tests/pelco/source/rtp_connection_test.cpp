@@ -19,7 +19,7 @@
 #include "rtpsession.h"
 #include "rtpsessionparams.h"
 #include "rtpudpv4transmitter.h"
-#include "tests/rtsp/camera_fixture.h"
+#include "tests/support/camera_fixture.h"
 #include "tests/support/port_range.h"
 
 namespace {

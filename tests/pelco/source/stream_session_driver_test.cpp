@@ -14,7 +14,7 @@
 #include "host/xmltree.h"
 #include "pelco/control/settle_wait.h"
 #include "pelco/pelco.h"
-#include "tests/stream_session/recording_check.h"
+#include "tests/support/recording_check.h"
 #include "tests/support/camera_tree.h"
 #include "tests/support/camsim_process.h"
 #include "tests/support/log_capture.h"

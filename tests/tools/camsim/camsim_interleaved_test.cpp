@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "tests/rtsp/camera_fixture.h"
+#include "tests/support/camera_fixture.h"
 
 namespace {
 

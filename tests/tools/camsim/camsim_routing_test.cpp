@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "tests/soap/soap_camera.h"
+#include "tests/support/soap_camera.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/rtp_over_tcp_stream_session.h"
-#include "tests/msbhost/runner_process.h"
+#include "tests/tools/msbhost/runner_process.h"
 #include "tests/support/camsim_process.h"
 #include "tests/support/port_range.h"
 #include "tests/support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "tests/msbhost/runner_process.h"
+#include "tests/tools/msbhost/runner_process.h"
 
 #include <fcntl.h>
 #include <signal.h>
