@@ -11,7 +11,7 @@ namespace rtp_shared {
 
 constexpr uint32_t kSeqMod = 1u << 16;
 // Appendix A.1's bounds: a jump forward of less than kMaxDropout is loss, one
-// back of at most kMaxMisorder a late packet, anything else a possible restart.
+// back of less than kMaxMisorder a late packet, anything else a possible restart.
 constexpr uint16_t kMaxDropout = 3000;
 constexpr uint16_t kMaxMisorder = 100;
 
