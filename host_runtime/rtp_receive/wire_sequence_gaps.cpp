@@ -3,13 +3,12 @@
 #include <atomic>
 
 #include "host/channel_limit.h"
+#include "rtp/shared/sequence.h"
 
 namespace {
 
 // The host's channels; one thread at a time reports a channel's packets.
 constexpr int kChannels = HOST_CHANNEL_COUNT;
-// A step this far forward or more is a packet behind the newest one.
-constexpr int kLateStep = 0x8000;
 
 struct WireSequence {
     std::atomic<int> last{-1};
@@ -27,8 +26,9 @@ void wire_sequence_seen(int channel, uint16_t seq) {
     WireSequence& w = g_wire[channel];
     const int last = w.last.load(std::memory_order_relaxed);
     if (last >= 0) {
-        const int step = (seq - last) & 0xFFFF;
-        if (step == 0 || step >= kLateStep) return;
+        const uint16_t previous = static_cast<uint16_t>(last);
+        if (!rtp_shared::seq_is_ahead(seq, previous)) return;  // late or repeated
+        const int step = rtp_shared::seq_distance(previous, seq);
         if (step > 1) w.missing.fetch_add(step - 1, std::memory_order_relaxed);
     }
     w.last.store(seq, std::memory_order_relaxed);

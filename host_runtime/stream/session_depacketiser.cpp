@@ -12,6 +12,8 @@
 #include "media/h264_nal.h"
 #include "media/h264_sps.h"
 #include "media/mpeg4_vol.h"
+#include "rtp/shared/rtp_header.h"
+#include "rtp/shared/sequence.h"
 
 namespace host_stream {
 
@@ -19,11 +21,8 @@ namespace {
 
 using media::h264::kStartCode;
 using media::h264::kStartCodeSize;
-constexpr size_t kRtpHeader = 12;
-// A packet at most this far behind the latest is a late or repeated one
-// (RFC 3550 appendix A.1); one further behind is taken as the camera
-// starting its numbering again.
-constexpr uint16_t kMaxMisorder = 100;
+using rtp_shared::seq_distance;
+using rtp_shared::seq_follows;
 // take_opening(): the packet in hand goes on to the depacketiser.
 constexpr int kOpened = -2;
 
@@ -66,28 +65,15 @@ size_t next_start_code(const uint8_t* p, size_t n, size_t from) {
 }  // namespace
 
 bool parse_rtp(const uint8_t* data, size_t length, RtpView& out) {
-    if (!data || length < kRtpHeader || (data[0] >> 6) != 2) return false;
-    size_t header = kRtpHeader + 4u * (data[0] & 0x0F);
-    if (header > length) return false;
-    if (data[0] & 0x10) {
-        if (header + 4 > length) return false;
-        header += 4 + 4u * ((static_cast<size_t>(data[header + 2]) << 8) | data[header + 3]);
-        if (header > length) return false;
-    }
-    size_t padding = 0;
-    if (data[0] & 0x20) {
-        padding = data[length - 1];
-        if (padding == 0 || header + padding > length) return false;
-    }
-    out.marker = (data[1] & 0x80) != 0;
-    out.payload_type = data[1] & 0x7F;
-    out.seq = static_cast<uint16_t>((data[2] << 8) | data[3]);
-    out.timestamp = (static_cast<uint32_t>(data[4]) << 24) | (static_cast<uint32_t>(data[5]) << 16) |
-                    (static_cast<uint32_t>(data[6]) << 8) | data[7];
-    out.ssrc = (static_cast<uint32_t>(data[8]) << 24) | (static_cast<uint32_t>(data[9]) << 16) |
-               (static_cast<uint32_t>(data[10]) << 8) | data[11];
-    out.payload = data + header;
-    out.length = length - header - padding;
+    rtp_shared::RtpHeader h;
+    if (rtp_shared::parse_rtp_header(data, length, h) != rtp_shared::RtpHeaderFault::kNone) return false;
+    out.marker = h.marker;
+    out.payload_type = h.payload_type;
+    out.seq = h.seq;
+    out.timestamp = h.timestamp;
+    out.ssrc = h.ssrc;
+    out.payload = data + h.payload_offset;
+    out.length = h.payload_length;
     return true;
 }
 
@@ -189,7 +175,7 @@ void SessionDepacketiser::learn_sets(const RtpView& rtp) {
 // first packet of its key unit. kOpened: the packet in hand goes on.
 int SessionDepacketiser::take_opening(const RtpView& rtp, uint8_t* out, size_t capacity) {
     if (!sets_known() && opening_sent_ == 0) {
-        bool follows_sps = sps_pending_ && rtp.seq == static_cast<uint16_t>(sps_seq_ + 1);
+        bool follows_sps = sps_pending_ && seq_follows(rtp.seq, sps_seq_);
         learn_sets(rtp);
         sps_pending_ = follows_sps;
         if (!sets_known()) {
@@ -229,7 +215,7 @@ int SessionDepacketiser::hand_opening_set(const RtpView& rtp, uint8_t* out, size
     if (prefix + length > capacity) return 0;
     size_t n = put(out, put(out, 0, kStartCode, prefix), data, length);
     uint16_t first = sps_pending_ ? sps_seq_ : rtp.seq;
-    last_ = PacketDescription{true, index, static_cast<uint16_t>(first - 2 + index),
+    last_ = PacketDescription{true, index, rtp_shared::seq_add(first, index - 2),
                               sps_pending_ ? sps_timestamp_ : rtp.timestamp};
     return static_cast<int>(n);
 }
@@ -255,8 +241,11 @@ int SessionDepacketiser::replay_sps(uint8_t* out, size_t capacity) {
     return describe(replayed, true, static_cast<int>(n));
 }
 
+// A packet at most kMaxMisorder behind the latest is a late or repeated one
+// (RFC 3550 appendix A.1); one further behind is taken as the camera
+// starting its numbering again.
 bool SessionDepacketiser::is_stale(uint16_t seq) const {
-    return have_seq_ && static_cast<uint16_t>(last_seq_ - seq) < kMaxMisorder;
+    return have_seq_ && seq_distance(seq, last_seq_) < rtp_shared::kMaxMisorder;
 }
 
 int SessionDepacketiser::take(const RtpView& rtp, uint8_t* out, size_t capacity) {
@@ -269,7 +258,7 @@ int SessionDepacketiser::take(const RtpView& rtp, uint8_t* out, size_t capacity)
         ++stale_packets_;
         return 0;
     }
-    gap_ = have_seq_ && rtp.seq != static_cast<uint16_t>(last_seq_ + 1);
+    gap_ = have_seq_ && !seq_follows(rtp.seq, last_seq_);
     have_seq_ = true;
     last_seq_ = rtp.seq;
     begin_unit_if_new(rtp);

@@ -11,6 +11,7 @@
 #include "host/shared_object.h"
 #include "pelco/framegroup/sequence_verdict.h"
 #include "pelco/result_codes.h"
+#include "rtp/shared/sequence.h"
 
 namespace framegroup {
 
@@ -39,7 +40,7 @@ int feed_mapped(Builder& b, TSharedObject* packet, TSharedObject** out, int head
 // lies ahead of the last one: a repeated or late unit start would record a
 // picture twice or out of order.
 inline bool begins_unit_after_gap(const DeliveredPacket& p, uint16_t last_seq) {
-    return p.packet_index == 0 && static_cast<int16_t>(p.rtp_seq - last_seq) > 0;
+    return p.packet_index == 0 && rtp_shared::seq_is_ahead(p.rtp_seq, last_seq);
 }
 
 // Hands over the frame a sequence gap left unfinished; nothing is added to a
@@ -102,7 +103,5 @@ int group_packet(Builder& b, TSharedObject* packet, TSharedObject** out) {
     b.awaiting_unit_start = false;
     return start_frame(b, packet, out, p, p.key_frame ? PACKED_FRAME_KEY : PACKED_FRAME_OTHER);
 }
-
-inline uint16_t next_seq(uint16_t seq) { return static_cast<uint16_t>(seq + 1); }
 
 }  // namespace framegroup

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "rtp/shared/sequence.h"
+
 struct UnitContinuity {
     bool start_arrived = false;  // the open unit's first packet was taken
     bool have_seq = false;
@@ -15,7 +17,7 @@ struct UnitContinuity {
     // or repeated packet); the first packet of a connection follows nothing.
     // Remembers seq either way.
     bool gap_before(uint16_t seq) {
-        bool gap = have_seq && seq != static_cast<uint16_t>(last_seq + 1);
+        bool gap = have_seq && !rtp_shared::seq_follows(seq, last_seq);
         have_seq = true;
         last_seq = seq;
         return gap;

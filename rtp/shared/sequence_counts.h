@@ -2,19 +2,16 @@
 // figures of its reception report block (appendix A.3). Header only, beside
 // the jitter: the RTP library and the host's own stream session both report
 // them, and the host may run with an installed JRTPLIB in place of this
-// library. How a packet moves the counts (probation, restarts) stays with
-// each receiver.
+// library. Probation, and what a restart starts afresh, stay with each
+// receiver.
 #pragma once
 
 #include <cstdint>
 
+#include "rtp/shared/sequence.h"
+
 namespace rtp_shared {
 
-constexpr uint32_t kSeqMod = 1u << 16;
-// Appendix A.1's bounds: a jump forward of less than kMaxDropout is loss, one
-// back of at most kMaxMisorder a late packet, anything else a possible restart.
-constexpr uint16_t kMaxDropout = 3000;
-constexpr uint16_t kMaxMisorder = 100;
 // The cumulative loss is a signed 24-bit field; more is reported as its maximum.
 constexpr uint32_t kMaxCumulativeLoss = 0x7FFFFF;
 
@@ -35,6 +32,25 @@ struct SequenceCounts {
         bad_seq = kSeqMod + 1;
     }
     uint32_t extended_max() const { return cycles + max_seq; }
+
+    // Where a packet's number puts the sender (appendix A.1's update_seq
+    // past probation). kInOrder: the highest number moves on, a wrap counted;
+    // kJump: a large jump, held until the next packet confirms it; kRestart:
+    // that confirmation, the receiver starts its counts afresh at seq;
+    // kBehind: a late or repeated packet, the counts stay.
+    enum class Move { kInOrder, kJump, kRestart, kBehind };
+    Move move(uint16_t seq) {
+        const uint16_t delta = seq_distance(max_seq, seq);
+        if (delta < kMaxDropout) {
+            if (seq < max_seq) cycles += kSeqMod;
+            max_seq = seq;
+            return Move::kInOrder;
+        }
+        if (delta > kSeqMod - kMaxMisorder) return Move::kBehind;
+        if (seq == bad_seq) return Move::kRestart;
+        bad_seq = seq_add(seq, 1);
+        return Move::kJump;
+    }
 
     struct Loss {
         uint32_t cumulative;  // packets lost since counting began

@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "rtcp_packets.h"
+#include "rtp/shared/rtcp_packets.h"
 #include "rtperrors.h"
 #include "rtpipv4address.h"
 #include "session_state.h"
@@ -149,7 +149,7 @@ void SessionState::receive_rtcp(uint64_t now_us) {
     for (int i = 0; i < kReceiveBatch; ++i) {
         ssize_t n = ::recv(sockets.rtcp_fd(), buffer, sizeof buffer, MSG_DONTWAIT);
         if (n <= 0) return;
-        read_sender_reports(buffer, static_cast<size_t>(n), [&](uint32_t ssrc, uint32_t middle) {
+        rtp_shared::read_sender_reports(buffer, static_cast<size_t>(n), [&](uint32_t ssrc, uint32_t middle) {
             for (SourceState& s : sources)
                 if (s.in_use() && s.ssrc() == ssrc) s.on_sender_report(middle, now_us);
         });
@@ -164,7 +164,7 @@ void SessionState::send_compound(bool with_bye, const void* reason, size_t reaso
     for (SourceState& s : sources)
         if (s.in_use() && s.validated()) blocks[count++] = s.report(now);
     uint8_t out[kMaxRtcpBytes];
-    RtcpWriter writer(out, sizeof out);
+    rtp_shared::RtcpWriter writer(out, sizeof out);
     bool ok = writer.receiver_report(own_ssrc, blocks, count) && writer.sdes_cname(own_ssrc, cname);
     if (ok && with_bye) ok = writer.bye(own_ssrc, reason, reason_length);
     if (!ok) return;

@@ -23,6 +23,8 @@ constexpr int kMaxDestinations = 4;
 constexpr int kReceiveBatch = 32;
 // RFC 3550 section 6.2: at least 5 s between reports; the first after half.
 constexpr uint64_t kReportIntervalUs = 5000000;
+// An RTCP compound sent or read, within one Ethernet frame.
+constexpr size_t kMaxRtcpBytes = 1500;
 
 struct Destination {
     uint32_t ip;

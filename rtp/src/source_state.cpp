@@ -3,10 +3,8 @@
 namespace jrtplib::internal {
 namespace {
 
+using rtp_shared::seq_add;
 // RFC 3550 appendix A.1.
-using rtp_shared::kMaxDropout;
-using rtp_shared::kMaxMisorder;
-using rtp_shared::kSeqMod;
 constexpr int kMinSequential = 2;
 constexpr uint32_t kWindowBits = 64;
 
@@ -19,7 +17,7 @@ void SourceState::start(uint32_t ssrc, uint16_t seq) {
     in_use_ = true;
     ssrc_ = ssrc;
     init_seq(seq);
-    counts_.max_seq = static_cast<uint16_t>(seq - 1);
+    counts_.max_seq = seq_add(seq, -1);
     probation_ = kMinSequential;
 }
 
@@ -61,13 +59,12 @@ bool SourceState::mark_window(uint32_t ext) {
 }
 
 Admit SourceState::admit(uint16_t seq, uint32_t& ext) {
-    uint16_t udelta = static_cast<uint16_t>(seq - counts_.max_seq);
     if (probation_ > 0) {
-        if (seq == static_cast<uint16_t>(counts_.max_seq + 1)) {
+        if (rtp_shared::seq_follows(seq, counts_.max_seq)) {
             --probation_;
             counts_.max_seq = seq;
             if (probation_ == 0) {
-                init_seq(static_cast<uint16_t>(seq - (kMinSequential - 1)));
+                init_seq(seq_add(seq, -(kMinSequential - 1)));
                 counts_.max_seq = seq;
                 for (uint32_t back = kMinSequential - 1; back > 0; --back) mark_window(uint32_t{seq} - back);
                 counts_.received = kMinSequential;
@@ -89,22 +86,21 @@ Admit SourceState::admit(uint16_t seq, uint32_t& ext) {
         ext = seq;
         return Admit::kProbation;
     }
-    if (udelta < kMaxDropout) {
-        if (seq < counts_.max_seq) counts_.cycles += kSeqMod;
-        counts_.max_seq = seq;
-        ext = counts_.cycles + seq;
-    } else if (udelta <= kSeqMod - kMaxMisorder) {
-        if (seq != counts_.bad_seq) {
-            counts_.bad_seq = (seq + 1u) & (kSeqMod - 1);
+    switch (counts_.move(seq)) {
+        case rtp_shared::SequenceCounts::Move::kInOrder:
+            ext = counts_.cycles + seq;
+            break;
+        case rtp_shared::SequenceCounts::Move::kJump:
             return Admit::kBadSequence;
-        }
-        // Two packets in a row after a jump: the sender restarted its numbering.
-        init_seq(seq);
-        ext = seq;
-    } else {
-        // Reordered or duplicated, from just before the highest number (maybe before a wrap).
-        uint16_t back = static_cast<uint16_t>(counts_.max_seq - seq);
-        ext = counts_.cycles + counts_.max_seq - back;
+        case rtp_shared::SequenceCounts::Move::kRestart:
+            // Two packets in a row after a jump: the sender restarted its numbering.
+            init_seq(seq);
+            ext = seq;
+            break;
+        case rtp_shared::SequenceCounts::Move::kBehind:
+            // Reordered or duplicated, from just before the highest number (maybe before a wrap).
+            ext = counts_.cycles + counts_.max_seq - rtp_shared::seq_distance(seq, counts_.max_seq);
+            break;
     }
     if (!window_empty_ && !before(window_top_, ext) && window_top_ - ext >= kWindowBits) return Admit::kTooLate;
     if (!mark_window(ext)) return Admit::kDuplicate;
@@ -147,8 +143,7 @@ SourceState::Report SourceState::report(uint64_t now_us) {
     r.fraction_lost = loss.fraction;
     r.jitter = jitter_.value();
     r.lsr = lsr_;
-    // Delay since the last sender report, in 1/65536 s.
-    r.dlsr_units = lsr_arrival_us_ ? static_cast<uint32_t>(((now_us - lsr_arrival_us_) << 16) / 1000000) : 0;
+    r.dlsr_units = rtp_shared::dlsr_units(lsr_arrival_us_, now_us);
     return r;
 }
 

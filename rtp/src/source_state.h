@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "interarrival_jitter.h"
-#include "sequence_counts.h"
+#include "rtp/shared/interarrival_jitter.h"
+#include "rtp/shared/rtcp_packets.h"
+#include "rtp/shared/sequence_counts.h"
 
 namespace jrtplib::internal {
 
@@ -54,10 +55,7 @@ public:
         jitter_.on_packet(timestamp, arrival_us, clock_rate);
     }
 
-    struct Report {
-        uint32_t ssrc, extended_max, lost_total, jitter, lsr, dlsr_units;
-        uint8_t fraction_lost;
-    };
+    using Report = rtp_shared::ReportBlock;
     // Fills one report block (RFC 3550 section 6.4.1) and starts a new interval.
     Report report(uint64_t now_us);
     void on_sender_report(uint32_t ntp_middle, uint64_t now_us) {

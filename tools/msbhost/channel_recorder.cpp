@@ -16,6 +16,7 @@
 #include "host/media_frame_header.h"
 #include "host_runtime/rtp_receive/stand_in_rtp_speeder.h"
 #include "host_runtime/rtp_receive/wire_sequence_gaps.h"
+#include "rtp/shared/sequence.h"
 #include "tools/msbhost/json_line.h"
 
 namespace {
@@ -230,7 +231,7 @@ void ChannelRecorder::write_frame(TSharedObject* frame) {
 
 void ChannelRecorder::count_sequence(unsigned int seq, bool unit_start) {
     if (last_seq_ >= 0) {
-        int step = static_cast<int>((seq - static_cast<unsigned int>(last_seq_)) & 0xFFFF);
+        int step = rtp_shared::seq_distance(static_cast<uint16_t>(last_seq_), static_cast<uint16_t>(seq));
         bool held_back = unit_start && step > 1 && step <= 1 + kHeldPacketsPerUnit;
         if (step != 1 && !held_back) ++stats_.maker_seq_gaps;
     }
