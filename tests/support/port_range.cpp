@@ -24,22 +24,19 @@ constexpr auto kWaitLimit = std::chrono::seconds(60);
 
 int block_port(int block) { return kFirstPort + PortRange::kBlock * block; }
 
-bool udp_port_free(int port) {
-    int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_ANY);  // where the RTP library binds
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(fd);
-    return ok;
+// The lock directory is shared by every user's runs, so it is world-writable
+// and sticky like /tmp itself. Only its creator widens its mode, and a path
+// that is not a plain directory (a planted link) is not used at all.
+bool lock_dir_usable() {
+    if (::mkdir(kLockDir, 0700) == 0) ::chmod(kLockDir, 01777);
+    struct stat st{};
+    return ::lstat(kLockDir, &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX);
 }
 
 // Locks the block's file; returns its descriptor, or -1 if someone holds it.
 int lock_block(int block) {
     const std::string path = std::string(kLockDir) + "/" + std::to_string(block_port(block)) + ".lock";
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return -1;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
@@ -58,11 +55,22 @@ int first_block() {
 
 }  // namespace
 
+bool udp_port_free(int port) {
+    int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_ANY);  // where the RTP library binds
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    return ok;
+}
+
 PortRange::PortRange(int size) {
     const int blocks = (size + kBlock - 1) / kBlock;
     if (blocks < 1 || blocks > kBlockCount) return;
-    ::mkdir(kLockDir, 01777);
-    ::chmod(kLockDir, 01777);  // shared by every user's runs; fails harmlessly if not ours
+    if (!lock_dir_usable()) return;
     const int choices = kBlockCount - blocks + 1;
     const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
     const int start = first_block() % choices;

@@ -13,6 +13,9 @@
 
 namespace testsupport {
 
+// True when a UDP socket can take the port, as the RTP library would bind it.
+bool udp_port_free(int port);
+
 class PortRange {
 public:
     static constexpr int kBlock = 100;  // ports a lock file stands for

@@ -122,17 +122,7 @@ int closed_port() {
     return port;
 }
 
-// True when a UDP socket can take the port, as the RTP session would.
-bool udp_port_free(int port) {
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_ANY);
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    const bool ok = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    close(fd);
-    return ok;
-}
+using testsupport::udp_port_free;
 
 // A UDP port bound for as long as the holder lives (port -1: none).
 class PortHolder {

@@ -35,16 +35,7 @@ constexpr int kChannel = 2;
 constexpr int kClientPort = 24 * kChannel + 4;  // above the port base
 constexpr int kReadBufferBytes = 256 * 1024;
 
-bool udp_port_free(int port) {
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_ANY);
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    const bool ok = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    close(fd);
-    return ok;
-}
+using testsupport::udp_port_free;
 
 int requests_of(const std::string& log, const std::string& method) {
     std::istringstream in(log);
