@@ -39,14 +39,18 @@ int get_multi_stream_info(void* object, int* info) {
 
 void* create_file_generator(void**) { return nullptr; }
 
+namespace {
+
 // Writes the channel's record line before the open or close is attempted, so
 // an open that then fails is recorded too; a record that cannot be written
 // costs one log line and nothing else.
-static void record_channel(TPelcoMediaSource* s, unsigned long long stream, int open_flag) {
+void record_channel(TPelcoMediaSource* s, unsigned long long stream, int open_flag) {
     int flag = (s->IsUserStreamingMode() ? RECORD_FLAG_USER_STREAMING : 0) + open_flag;
     if (record_open_closechannel_time(s->GetNvrChannelId(), stream, flag) != 0)
         log_Debug("drv_main::channel:%d open file error", s->GetNvrChannelId());
 }
+
+}  // namespace
 
 int open_channel(void* object, int host_arg, int stream) {
     if (!object) return -1;

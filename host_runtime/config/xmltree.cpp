@@ -97,9 +97,11 @@ void** xmltree_new() {
     return wrap(doc);
 }
 
+namespace {
+
 // A handle for a document that loaded and has a root element; null otherwise.
 template <typename Load>
-static void** load_document(Load load) {
+void** load_document(Load load) {
     auto* doc = new pugi::xml_document;
     if (!load(*doc) || !doc->document_element()) {
         delete doc;
@@ -107,6 +109,8 @@ static void** load_document(Load load) {
     }
     return wrap(doc);
 }
+
+}  // namespace
 
 void** xmltree_parse(const char* text) {
     return load_document([&](pugi::xml_document& doc) { return text && doc.load_string(text); });

@@ -35,7 +35,9 @@ int argument_number(const char* arg) { return static_cast<int>(std::strtol(arg, 
 
 }  // namespace
 
-static void start_action(TPelcoMediaSource& src, int n) {
+namespace {
+
+void start_action(TPelcoMediaSource& src, int n) {
     if (n >= 0 && n < PTZ_PAN_TILT_ACTIONS) {
         const Direction& d = kDirections[n];
         src.PanTiltAction(d.up, d.down, d.left, d.right);
@@ -50,6 +52,8 @@ static void start_action(TPelcoMediaSource& src, int n) {
     default: break;  // 12 and every other number: nothing
     }
 }
+
+}  // namespace
 
 int TPelcoMediaSource::send_ptz_cmd(int command, char* arg, char* answer) {
     log_Debug("pelco(%d): send_ptz_cmd() ptz_command_id=%d, ptz_arg=[%s]", nvr_channel_id, command, arg);

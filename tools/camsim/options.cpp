@@ -19,7 +19,9 @@ double Options::fault_number(const std::string& name, double fallback) const {
     return (end && *end == '\0') ? v : fallback;
 }
 
-static void parse_faults(const std::string& text, std::map<std::string, std::string>& faults) {
+namespace {
+
+void parse_faults(const std::string& text, std::map<std::string, std::string>& faults) {
     std::stringstream ss(text);
     std::string item;
     while (std::getline(ss, item, ',')) {
@@ -30,13 +32,15 @@ static void parse_faults(const std::string& text, std::map<std::string, std::str
     }
 }
 
-static bool parse_port(const char* text, int& port) {
+bool parse_port(const char* text, int& port) {
     char* end = nullptr;
     long v = std::strtol(text, &end, 10);
     if (!end || *end != '\0' || v < 0 || v > 65535) return false;
     port = static_cast<int>(v);
     return true;
 }
+
+}  // namespace
 
 bool parse_options(int argc, char** argv, Options& out, std::string& error) {
     for (int i = 1; i < argc; ++i) {
