@@ -20,9 +20,8 @@ void format_time(const timespec& now, char* out, int size) {
     struct tm local {};
     localtime_r(&now.tv_sec, &local);
     long micros = now.tv_nsec / 1000;
-    int n = std::snprintf(out, static_cast<size_t>(size), "[%02d-%02d-%02d %02d:%02d:%02d.%06ld]",
-                          local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                          local.tm_sec, micros);
+    int n = std::snprintf(out, static_cast<size_t>(size), "[%02d-%02d-%02d %02d:%02d:%02d.%06ld]", local.tm_year + 1900,
+                          local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, micros);
     if (n > 0 && n < size) out[n - 1] = '\n';
 }
 

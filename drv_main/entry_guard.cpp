@@ -7,9 +7,7 @@
 
 #include "host/log.h"
 
-void log_escaped_exception(const char* entry, const char* what) {
-    log_Console("drv_main::%s failed: %s", entry, what);
-}
+void log_escaped_exception(const char* entry, const char* what) { log_Console("drv_main::%s failed: %s", entry, what); }
 
 namespace export_calls {
 namespace {

@@ -38,9 +38,7 @@ auto shielded(const char* entry, Failure failure, Body&& body) -> decltype(body(
         return body();
     } catch (abi::__forced_unwind&) {
         throw;  // thread cancellation must unwind through to its end
-    } catch (const std::exception& e) {
-        log_escaped_exception(entry, e.what());
-    } catch (...) {
+    } catch (const std::exception& e) { log_escaped_exception(entry, e.what()); } catch (...) {
         log_escaped_exception(entry, "unknown exception");
     }
     return failure_answer<R>(failure);

@@ -20,7 +20,7 @@ namespace {
 // position), each entry with what it answers when the driver's C++ throws:
 // its answer for a null object, or -1 where a 0 would read as success. A void
 // entry and the text entry answer nothing and an empty text; their 0 is unused.
-#define DRV_INFO_ENTRIES(X) \
+#define DRV_INFO_ENTRIES(X)                                 \
     X(get_media_source_base_capabilities, nullptr) /*  0 */ \
     X(create_media_source, nullptr)                /*  1 */ \
     X(create_media_frame_maker, nullptr)           /*  2 */ \
@@ -82,9 +82,7 @@ TDvrComInfo drv_info = {DRV_INFO_ENTRIES(GUARDED_ENTRY)};
 namespace {
 
 // The handle's low 32 bits, as the log lines show it.
-unsigned int handle_bits(const void* handle) {
-    return static_cast<unsigned int>(reinterpret_cast<uintptr_t>(handle));
-}
+unsigned int handle_bits(const void* handle) { return static_cast<unsigned int>(reinterpret_cast<uintptr_t>(handle)); }
 
 }  // namespace
 

@@ -97,18 +97,15 @@ int read_stream_data(void* object, int host_arg, unsigned long long stream, unsi
 // like their twins rather than crashing the host.
 int start_channel(void* object, int arg) { return object ? source(object)->StartChannel(arg) : -1; }
 int stop_channel(void* object, int arg) { return object ? source(object)->StopChannel(arg) : -1; }
-int cancel_start_channel(void* object, int arg) {
-    return object ? source(object)->CancelStartChannel(arg) : -1;
-}
+int cancel_start_channel(void* object, int arg) { return object ? source(object)->CancelStartChannel(arg) : -1; }
 
-int get_all_media_property_value(void* object, unsigned long long umsid, void** config, int a, int b,
-                                 string_list names, string_list& values) {
+int get_all_media_property_value(void* object, unsigned long long umsid, void** config, int a, int b, string_list names,
+                                 string_list& values) {
     if (!object) return -1;
     return source(object)->GetAllMediaPropertyValues(umsid, config, a, b, names, values);
 }
 
-int get_multi_stream_def_values(void* object, unsigned long long umsid, void** config, int a,
-                                string_list& values) {
+int get_multi_stream_def_values(void* object, unsigned long long umsid, void** config, int a, string_list& values) {
     return object ? source(object)->GetAllMediaPropertyDefValues(umsid, config, a, values) : -1;
 }
 
@@ -155,9 +152,7 @@ int ptz_get_result(void* object, void* result, int* len) {
 
 void set_recorder(void*, TRecorder*) {}
 
-int get_umsid_info(void* object, umsid_info_st* info) {
-    return object ? source(object)->GetUmsidInfo(info) : -1;
-}
+int get_umsid_info(void* object, umsid_info_st* info) { return object ? source(object)->GetUmsidInfo(info) : -1; }
 
 int get_umsid_info_V2(void* object, umsid_info_st* info, char* a, char* b, int& n) {
     return object ? source(object)->GetUmsidInfo_V2(info, a, b, n) : -1;
@@ -167,9 +162,7 @@ int check_constraint_V2(void* object, int a, int b, int c, int d, bool& ok, int 
     return object ? source(object)->CheckConstraint_V2(a, b, c, d, ok, e, f) : -1;
 }
 
-int get_dev_info(void* object, TMediaSourceDeviceInfo* info) {
-    return object ? source(object)->GetDevInfo(info) : -1;
-}
+int get_dev_info(void* object, TMediaSourceDeviceInfo* info) { return object ? source(object)->GetDevInfo(info) : -1; }
 
 int check_constraint(void* object, int a, int b, int c, int d, bool& ok) {
     return object ? source(object)->CheckConstraint(a, b, c, d, ok) : -1;

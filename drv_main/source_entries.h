@@ -29,7 +29,8 @@ int read_stream_data(void* object, int host_arg, unsigned long long stream, unsi
 int start_channel(void* object, int arg);
 int stop_channel(void* object, int arg);
 int cancel_start_channel(void* object, int arg);
-int get_all_media_property_value(void* object, unsigned long long umsid, void** config, int a, int b, string_list names, string_list& values);
+int get_all_media_property_value(void* object, unsigned long long umsid, void** config, int a, int b, string_list names,
+                                 string_list& values);
 int get_multi_stream_def_values(void* object, unsigned long long umsid, void** config, int a, string_list& values);
 int set_event(void* object, int a, int b, int c, void** config);
 int start_event(void* object);

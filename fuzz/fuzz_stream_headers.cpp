@@ -17,7 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     media::h264::AnnexBReader reader(copy.data(), copy.size());
     const uint8_t* nal = nullptr;
     size_t length = 0;
-    for (int i = 0; i < 10000 && reader.next(nal, length); ++i) {
-    }
+    for (int i = 0; i < 10000 && reader.next(nal, length); ++i) {}
     return 0;
 }

@@ -8,8 +8,7 @@ class HOST_API TCanonicalAudioFrameGroupBuilder : public TMediaFrameGroupBuilder
 public:
     // header_bytes: size of the header in front of each payload; codec: the
     // codec code used when a feed names none.
-    TCanonicalAudioFrameGroupBuilder(TMediaFrameGroupMaker* maker, int channel, int header_bytes,
-                                     const char* codec);
+    TCanonicalAudioFrameGroupBuilder(TMediaFrameGroupMaker* maker, int channel, int header_bytes, const char* codec);
     ~TCanonicalAudioFrameGroupBuilder() override;
 
     using TMediaFrameGroupBuilder::feed_data;

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "host/shared_memory.h"
 #include "host/media_frame_header.h"
+#include "host/shared_memory.h"
 
 constexpr int MEDIA_HEADER_OFFSET = SMD_PREFIX_BYTES;
 constexpr int MEDIA_PAYLOAD_OFFSET = SMD_PREFIX_BYTES + static_cast<int>(sizeof(MediaFrameHeader));

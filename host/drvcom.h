@@ -71,8 +71,7 @@ HOST_API int drvcom_request_recording_file_generator_to_reset(void* driver, int)
 HOST_API int drvcom_request_recording_file_generator_to_make_play_tmp_file(void* driver, int, char*);
 HOST_API int drvcom_request_recording_file_generator_to_get_key_frame(void* driver, int, date_st*, date_st*,
                                                                       unsigned char*, int);
-HOST_API int drvcom_request_recording_file_generator_to_get_cur_index_table(void* driver, int,
-                                                                            unsigned char*, int);
+HOST_API int drvcom_request_recording_file_generator_to_get_cur_index_table(void* driver, int, unsigned char*, int);
 
 // Pan, tilt and zoom. ptz_open answers a PTZ session id.
 HOST_API int drvcom_ptz_open(void* driver, unsigned long long umsid, void** config, int, int, char*);
@@ -93,5 +92,5 @@ HOST_API int drvcom_check_constraint(void* driver, int id, int, int, int, int, b
 HOST_API int drvcom_check_constraint_V2(void* driver, int id, int, int, int, int, bool&, int, int);
 HOST_API int drvcom_get_multi_stream_def_values(void* driver, int id, unsigned long long umsid, void**, int,
                                                 string_list&);
-HOST_API int drvcom_get_all_media_property_value(void* driver, int id, unsigned long long umsid, void**, int,
-                                                 int, string_list, string_list&);
+HOST_API int drvcom_get_all_media_property_value(void* driver, int id, unsigned long long umsid, void**, int, int,
+                                                 string_list, string_list&);

@@ -9,34 +9,34 @@
 #include "host/host_types.h"
 
 struct TDvrComInfo {
-    unsigned long long* (*get_media_source_base_capabilities)(int* count);                    // 0
-    void* (*create_media_source)(TMediaSourceInfo*, TMediaStreamInfo*);                       // 1
-    void* (*create_media_frame_maker)(int channel);                                            // 2
-    int (*get_channel_id)(void*);                                                              // 3
-    void (*delete_media_source)(void*);                                                        // 4
-    void (*delete_media_frame_maker)(void*);                                                   // 5
-    void (*delete_file_generator)(void*);                                                      // 6
-    int (*get_stream_capabilities)(void*);                                                     // 7
-    int (*get_multi_stream_info)(void*, int*);                                                 // 8
-    void* (*create_file_generator)(void**);                                                    // 9
-    int (*open_channel)(void*, int, int);                                                      // 10
-    int (*close_channel)(void*, int, int);                                                     // 11
-    int (*cancel_open_channel)(void*, int, int);                                               // 12
-    char* (*get_ip_address)(void*);                                                            // 13
-    int (*flush_maker)(void*, unsigned long long, TSharedObject**);                            // 14
-    int (*feed_maker)(void*, unsigned long long, TSharedObject*, TSharedObject**, int);        // 15
-    int (*feed_file_generator)(void*, TSharedObject*);                                         // 16
-    void (*reset_file_generator)(void*);                                                       // 17
-    int (*make_play_tmp_file_by_file_generator)(void*, char*);                                 // 18
-    int (*get_key_frame_by_file_generator)(void*, date_st*, date_st*, unsigned char*, int);    // 19
-    int (*get_cur_index_table_by_file_generator)(void*, unsigned char*, int);                  // 20
-    int (*is_stream_data_available)(void*, int, unsigned long long, int*);                     // 21
-    void (*notify_end_of_data)(void*, int, unsigned long long);                                // 22
-    int (*read_stream_data)(void*, int, unsigned long long, unsigned char*, int);              // 23
-    int (*start_channel)(void*, int);                                                          // 24
-    int (*stop_channel)(void*, int);                                                           // 25
-    int (*cancel_start_channel)(void*, int);                                                   // 26
-    int (*get_all_media_property_value)(void*, unsigned long long, void**, int, int,           // 27
+    unsigned long long* (*get_media_source_base_capabilities)(int* count);                   // 0
+    void* (*create_media_source)(TMediaSourceInfo*, TMediaStreamInfo*);                      // 1
+    void* (*create_media_frame_maker)(int channel);                                          // 2
+    int (*get_channel_id)(void*);                                                            // 3
+    void (*delete_media_source)(void*);                                                      // 4
+    void (*delete_media_frame_maker)(void*);                                                 // 5
+    void (*delete_file_generator)(void*);                                                    // 6
+    int (*get_stream_capabilities)(void*);                                                   // 7
+    int (*get_multi_stream_info)(void*, int*);                                               // 8
+    void* (*create_file_generator)(void**);                                                  // 9
+    int (*open_channel)(void*, int, int);                                                    // 10
+    int (*close_channel)(void*, int, int);                                                   // 11
+    int (*cancel_open_channel)(void*, int, int);                                             // 12
+    char* (*get_ip_address)(void*);                                                          // 13
+    int (*flush_maker)(void*, unsigned long long, TSharedObject**);                          // 14
+    int (*feed_maker)(void*, unsigned long long, TSharedObject*, TSharedObject**, int);      // 15
+    int (*feed_file_generator)(void*, TSharedObject*);                                       // 16
+    void (*reset_file_generator)(void*);                                                     // 17
+    int (*make_play_tmp_file_by_file_generator)(void*, char*);                               // 18
+    int (*get_key_frame_by_file_generator)(void*, date_st*, date_st*, unsigned char*, int);  // 19
+    int (*get_cur_index_table_by_file_generator)(void*, unsigned char*, int);                // 20
+    int (*is_stream_data_available)(void*, int, unsigned long long, int*);                   // 21
+    void (*notify_end_of_data)(void*, int, unsigned long long);                              // 22
+    int (*read_stream_data)(void*, int, unsigned long long, unsigned char*, int);            // 23
+    int (*start_channel)(void*, int);                                                        // 24
+    int (*stop_channel)(void*, int);                                                         // 25
+    int (*cancel_start_channel)(void*, int);                                                 // 26
+    int (*get_all_media_property_value)(void*, unsigned long long, void**, int, int,         // 27
                                         string_list, string_list&);
     int (*get_multi_stream_def_values)(void*, unsigned long long, void**, int, string_list&);  // 28
     int (*set_event)(void*, int, int, int, void**);                                            // 29

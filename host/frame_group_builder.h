@@ -36,8 +36,8 @@ public:
 
     // Starts a new frame under construction (dropping one that was left open).
     // extra is not used by this host. 0, or -1 when no block can be had.
-    int create_packed_frame_object(long long block_word, unsigned long long umsid, int frame_type,
-                                   void* extra, int header_bytes, char* fcc);
+    int create_packed_frame_object(long long block_word, unsigned long long umsid, int frame_type, void* extra,
+                                   int header_bytes, char* fcc);
     // Appends the packet's payload_bytes of payload (behind the prefix and the
     // header) to the frame. 0; -1 without a frame or when the packet's block
     // is shorter than it claims; -2 when the frame would exceed PACKED_FRAME_MAX_PAYLOAD.

@@ -17,7 +17,7 @@ struct media_channel_stream_status_info_st;
 struct TRecorder;
 struct date_st;
 struct TEdgeSettingInfo;
-struct msb_conf_st;  // parsed driver description (host/msbinf.h)
+struct msb_conf_st;   // parsed driver description (host/msbinf.h)
 class TSharedObject;  // shared packet and frame object (host frame-group headers)
 
 // The standard library's list of strings, as the host's interface spells it.
@@ -27,12 +27,12 @@ using string_list = std::list<std::string>;
 // the driver reads umsid and config, and the host base classes take the rest.
 struct TMediaSourceInfo {
     unsigned long long umsid = 0;
-    void** config = nullptr;        // the camera's configuration tree
-    int nvr_channel_id = -1;        // the host's channel number of the camera
+    void** config = nullptr;  // the camera's configuration tree
+    int nvr_channel_id = -1;  // the host's channel number of the camera
     char nvr_channel_info[64] = {0};
-    int push_mode = 0;              // 1: events go to the host's push methods
-    int streaming_mode = 0;         // 0 auto, 1 user streaming mode
-    int multi_streaming_mode = 0;   // 1: multi-streaming
+    int push_mode = 0;             // 1: events go to the host's push methods
+    int streaming_mode = 0;        // 0 auto, 1 user streaming mode
+    int multi_streaming_mode = 0;  // 1: multi-streaming
 };
 
 // Per-stream record handed to the constructor; the driver passes it to the base only.

@@ -7,27 +7,27 @@
 #include <cstdint>
 
 struct MediaFrameHeader {
-    uint64_t umsid;               // camera model identifier (vendor 41, model index)
-    int32_t video_size;           // resolution code of the configuration
-    int32_t video_fps;            // always 30
-    int32_t frame_rate;           // frame-rate code (a code of 0 is stored as 30)
-    int32_t audio_fps;            // always 0
-    char fcc[8];                  // "qMP4", "q264" or "qIVG", a NUL, three zero bytes
-    int32_t rec_file_fmt;         // 0 MPEG-4, 1 H.264, other JPEG
-    char nvr_channel_info[64];    // host's channel text
+    uint64_t umsid;             // camera model identifier (vendor 41, model index)
+    int32_t video_size;         // resolution code of the configuration
+    int32_t video_fps;          // always 30
+    int32_t frame_rate;         // frame-rate code (a code of 0 is stored as 30)
+    int32_t audio_fps;          // always 0
+    char fcc[8];                // "qMP4", "q264" or "qIVG", a NUL, three zero bytes
+    int32_t rec_file_fmt;       // 0 MPEG-4, 1 H.264, other JPEG
+    char nvr_channel_info[64];  // host's channel text
     int32_t nvr_channel_id;
-    int32_t audio_type;           // always 5
-    uint8_t audio_enabled;        // always 0
+    int32_t audio_type;     // always 5
+    uint8_t audio_enabled;  // always 0
     uint8_t reserved0[3];
-    int32_t audio_channels;       // always 1
-    int32_t bits_per_sample;      // always 8
+    int32_t audio_channels;   // always 1
+    int32_t bits_per_sample;  // always 8
     int32_t width;
     int32_t height;
-    uint8_t key_frame;            // 1: the packet belongs to a key unit
+    uint8_t key_frame;  // 1: the packet belongs to a key unit
     uint8_t reserved1[3];
-    int32_t packet_index;         // 0: first packet of a unit, then 1, 2, ...
+    int32_t packet_index;  // 0: first packet of a unit, then 1, 2, ...
     uint16_t rtp_seq;
-    uint8_t nal_start;            // 1: the packet begins an H.264 NAL unit (own H.264 path)
+    uint8_t nal_start;  // 1: the packet begins an H.264 NAL unit (own H.264 path)
     uint8_t reserved2[5];
 };
 

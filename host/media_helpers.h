@@ -17,8 +17,7 @@ HOST_API int touch_file(char* path);
 // Decodes the picture size from an H.264 sequence parameter set given without
 // its NAL header byte; cr and cb receive the chroma format and bit depth.
 // Negative on failure (truncated or malformed set).
-HOST_API int h264_decode_seq_parameter_set(unsigned char* sps, int len, int& width, int& height,
-                                           int& cr, int& cb);
+HOST_API int h264_decode_seq_parameter_set(unsigned char* sps, int len, int& width, int& height, int& cr, int& cb);
 
 // Decodes the picture size from an MPEG-4 video object layer header whose start
 // code (00 00 01 2x) vol points at. The caller gives no length, so the decoder

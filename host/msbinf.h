@@ -19,8 +19,7 @@ HOST_API unsigned long long cmsf_find_umsid(msb_conf_st* conf, int vendor, char*
 HOST_API unsigned long long* cmsf_get_supported_umsids(msb_conf_st* conf, int* count);
 // Writes the model's default of an enumerated setting into value; 0 when the
 // description has one, -1 (value untouched) otherwise.
-HOST_API int cmsf_get_enum_default_value(msb_conf_st* conf, unsigned long long umsid, const char* key,
-                                         int& value);
+HOST_API int cmsf_get_enum_default_value(msb_conf_st* conf, unsigned long long umsid, const char* key, int& value);
 // which 0: the model's highest quality code, 1: its lowest; 0 when unknown.
 HOST_API int cmsf_get_quality(msb_conf_st* conf, unsigned long long umsid, int which);
 HOST_API int cmsf_support_audio(msb_conf_st* conf, unsigned long long umsid);

@@ -77,11 +77,10 @@ public:
     //  test_connection true for the availability test: the session stops
     //                 after PLAY answered, without waiting for media
     //  flag15, multi_streaming, flag17, text18  carried, not used
-    void init(const std::string& ip, const std::string& url, const std::string& user,
-              const std::string& password, TRTPProtocolType protocol, bool flag6, int rtsp_port,
-              int rtp_port_base, int channel, std::string user_agent, std::string text11, int int12,
-              std::string nic_dev, bool test_connection, bool flag15, bool multi_streaming,
-              bool flag17, std::string text18);
+    void init(const std::string& ip, const std::string& url, const std::string& user, const std::string& password,
+              TRTPProtocolType protocol, bool flag6, int rtsp_port, int rtp_port_base, int channel,
+              std::string user_agent, std::string text11, int int12, std::string nic_dev, bool test_connection,
+              bool flag15, bool multi_streaming, bool flag17, std::string text18);
     // enabled: send a keep-alive request while streaming, every `seconds`
     // (at most the camera's session time-out less a margin); flag:
     // GET_PARAMETER even when the camera's Public does not list it. Off
@@ -106,8 +105,8 @@ public:
     // later packets are not key), index within its access unit (0 first),
     // picture size (0 x 0 before any is known), RTP sequence number and
     // time stamp. 0, or -1 before the first packet.
-    int GetVideoInfo(TRtpVideoCodecType& codec, bool& key_frame, int& packet_index, int& width,
-                     int& height, unsigned short& rtp_seq, unsigned int* timestamp = nullptr);
+    int GetVideoInfo(TRtpVideoCodecType& codec, bool& key_frame, int& packet_index, int& width, int& height,
+                     unsigned short& rtp_seq, unsigned int* timestamp = nullptr);
 
     // Cleared by the driver after init for the models whose cameras must not be
     // asked for the RTSP speeder's early data path. This stand-in has no early

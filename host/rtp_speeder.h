@@ -37,8 +37,7 @@ HOST_API int rtp_speeder_unregister(int nvr_channel_id, jrtplib::RTPSession* ses
 // answers its length; 0 when none is queued; -1 when the next payload is
 // longer than len (it is dropped) or the channel is unknown. Never blocks;
 // seq receives the packet's RTP sequence number.
-HOST_API int rtp_speeder_get_data(int nvr_channel_id, unsigned char* buf, int len, unsigned int& seq,
-                                  int flags);
+HOST_API int rtp_speeder_get_data(int nvr_channel_id, unsigned char* buf, int len, unsigned int& seq, int flags);
 
 // The host's RTSP speeder set-up for the stream session of a channel.
 HOST_API int rtsp_speeder_init(int nvr_channel_id);

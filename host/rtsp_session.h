@@ -41,10 +41,10 @@ public:
     // and whole reply. nic_dev names the interface to bind ("" or "auto": any).
     // channel tags the client's log lines. flag9, flag13, flag14, int18 and
     // flag19..21 are carried for the host's other drivers and not used here.
-    TRTSPSession(char* ip, int port, char* user, char* password, char* url, char* user_agent,
-                 char* extra_header1, char* extra_header2, bool flag9, char* describe_url,
-                 char* setup_base_url, bool keep_alive, bool flag13, bool flag14, int timeout_s,
-                 char* nic_dev, int channel, int int18, bool flag19, bool flag20, bool flag21);
+    TRTSPSession(char* ip, int port, char* user, char* password, char* url, char* user_agent, char* extra_header1,
+                 char* extra_header2, bool flag9, char* describe_url, char* setup_base_url, bool keep_alive,
+                 bool flag13, bool flag14, int timeout_s, char* nic_dev, int channel, int int18, bool flag19,
+                 bool flag20, bool flag21);
     ~TRTSPSession() override;
 
     // Each exchange answers 0, or -1 with errno telling why: EACCES (401/403,

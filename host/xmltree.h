@@ -17,9 +17,9 @@ HOST_API int xmltree_set_int(void** tree, int value, ...);
 HOST_API int xmltree_set_str(void** tree, char* text, ...);
 
 // Host-side tree handling (not used by the driver).
-HOST_API void** xmltree_new();                       // empty tree with root <config>
-HOST_API void** xmltree_parse(const char* text);     // null on malformed XML
-HOST_API void** xmltree_load(const char* path);      // null when unreadable or malformed
+HOST_API void** xmltree_new();                    // empty tree with root <config>
+HOST_API void** xmltree_parse(const char* text);  // null on malformed XML
+HOST_API void** xmltree_load(const char* path);   // null when unreadable or malformed
 // Writes the tree as XML text into buffer (bounded); answers the full length needed.
 HOST_API int xmltree_dump(void** tree, char* buffer, int size);
 HOST_API void xmltree_free(void** tree);

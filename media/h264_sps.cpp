@@ -9,11 +9,20 @@ namespace {
 // Profiles whose SPS carries chroma format, bit depths and scaling lists.
 bool has_high_profile_fields(int profile_idc) {
     switch (profile_idc) {
-        case 100: case 110: case 122: case 244: case 44: case 83: case 86:
-        case 118: case 128: case 138: case 139: case 134: case 135:
-            return true;
-        default:
-            return false;
+        case 100:
+        case 110:
+        case 122:
+        case 244:
+        case 44:
+        case 83:
+        case 86:
+        case 118:
+        case 128:
+        case 138:
+        case 139:
+        case 134:
+        case 135: return true;
+        default: return false;
     }
 }
 
@@ -25,7 +34,7 @@ constexpr uint32_t kMaxChromaFormatIdc = 3;
 constexpr uint32_t kMaxBitDepthMinus8 = 6;
 constexpr uint32_t kMaxLog2Minus4 = 12;  // frame_num and pic_order_cnt_lsb
 constexpr uint32_t kMaxPocCycle = 255;
-constexpr uint32_t kMaxRefFrames = 16;  // MaxDpbFrames of any level
+constexpr uint32_t kMaxRefFrames = 16;      // MaxDpbFrames of any level
 constexpr uint32_t kMaxMbDimension = 1024;  // 16384 pixels: larger is garbage, not a camera
 
 // False when a delta_scale lies outside its range.
@@ -90,8 +99,7 @@ SpsResult decode_sps(const uint8_t* sps, size_t length, SpsInfo& info) {
     r.skip(1);  // gaps_in_frame_num_value_allowed_flag
     // Bounded before they are counted up or doubled, so neither can wrap.
     uint32_t width_mbs_minus1 = r.ue(), height_map_units_minus1 = r.ue();
-    if (width_mbs_minus1 >= kMaxMbDimension || height_map_units_minus1 >= kMaxMbDimension)
-        return SpsResult::kMalformed;
+    if (width_mbs_minus1 >= kMaxMbDimension || height_map_units_minus1 >= kMaxMbDimension) return SpsResult::kMalformed;
     uint32_t width_mbs = width_mbs_minus1 + 1;
     uint32_t height_map_units = height_map_units_minus1 + 1;
     uint32_t frame_mbs_only = r.bit();

@@ -17,9 +17,7 @@ constexpr uint8_t kVideoObjectLast = 0x1F;        // video object codes are 0x00
 inline bool is_vol_code(uint8_t code) { return (code & 0xF0) == kVideoObjectLayerFirst; }
 
 // p begins with a start code, of any code byte.
-inline bool begins_with_start_code(const uint8_t* p, size_t n) {
-    return n >= 4 && p[0] == 0 && p[1] == 0 && p[2] == 1;
-}
+inline bool begins_with_start_code(const uint8_t* p, size_t n) { return n >= 4 && p[0] == 0 && p[1] == 0 && p[2] == 1; }
 inline bool begins_with(const uint8_t* p, size_t n, uint8_t code) {
     return begins_with_start_code(p, n) && p[3] == code;
 }

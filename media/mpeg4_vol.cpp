@@ -22,9 +22,9 @@ bool decode_vol(const uint8_t* vol, size_t length, VolInfo& info) {
         r.skip(3);
     }
     if (r.bits(4) == kExtendedPar) r.skip(16);
-    if (r.bit()) {  // vol_control_parameters
-        r.skip(2);  // chroma_format
-        r.skip(1);  // low_delay
+    if (r.bit()) {                // vol_control_parameters
+        r.skip(2);                // chroma_format
+        r.skip(1);                // low_delay
         if (r.bit()) r.skip(79);  // vbv_parameters: three split fields with markers
     }
     uint32_t shape = r.bits(2);

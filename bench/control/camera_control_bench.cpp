@@ -45,8 +45,8 @@ void BM_SettingsPushNothingToChange(benchmark::State& state) {
 BENCHMARK(BM_SettingsPushNothingToChange)->Unit(benchmark::kMicrosecond);
 
 void BM_SettingsPushFiveThousandSettings(benchmark::State& state) {
-    Bench b({"--soap-state", testsupport::test_data("soap/camera_h264_1080p30.state"), "--fault",
-             "many-settings=5000"});
+    Bench b(
+        {"--soap-state", testsupport::test_data("soap/camera_h264_1080p30.state"), "--fault", "many-settings=5000"});
     for (auto _ : state) benchmark::DoNotOptimize(b.src.set_video_config());
 }
 BENCHMARK(BM_SettingsPushFiveThousandSettings)->Unit(benchmark::kMicrosecond);

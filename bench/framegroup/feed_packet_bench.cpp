@@ -10,11 +10,11 @@
 
 #include "bench/support/allocation_counter.h"
 #include "host/delivered_packet.h"
+#include "host/media_frame_header.h"
 #include "host/media_helpers.h"
 #include "host/packed_frame.h"
 #include "host/shared_memory.h"
 #include "host/shared_object.h"
-#include "host/media_frame_header.h"
 #include "host_runtime/shared_memory/stand_in_shared_memory.h"
 
 void* create_media_frame_maker(int channel);

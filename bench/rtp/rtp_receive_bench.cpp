@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kBurst = 64;             // fits the default socket buffer
+constexpr int kBurst = 64;              // fits the default socket buffer
 constexpr size_t kPayloadBytes = 1400;  // camsim's MTU, as cameras send
 constexpr uint16_t kSessionPort = 28000;
 constexpr uint16_t kRecvPort = 28010;

@@ -61,7 +61,8 @@ const Clip264& clip_h264() {
             uint8_t type = media::h264::nal_type(nal[0]);
             if (type == media::h264::kNalSps && c.sps.empty()) c.sps.assign(nal, nal + length);
             else if (type == media::h264::kNalPps && c.pps.empty()) c.pps.assign(nal, nal + length);
-            else if (type == media::h264::kNalSlice || type == media::h264::kNalIdr) c.units.emplace_back(nal, nal + length);
+            else if (type == media::h264::kNalSlice || type == media::h264::kNalIdr)
+                c.units.emplace_back(nal, nal + length);
         }
         return c;
     }();
@@ -287,7 +288,8 @@ void BM_full_read(benchmark::State& state) {
     rtp_speeder_unregister(kChannel, &session, 0);
     state.SetItemsProcessed(reads);
     state.counters["packets"] = static_cast<double>(kBurst);
-    state.counters["allocs_per_packet"] = reads ? static_cast<double>(read_allocations) / static_cast<double>(reads) : 0;
+    state.counters["allocs_per_packet"] =
+        reads ? static_cast<double>(read_allocations) / static_cast<double>(reads) : 0;
 }
 
 }  // namespace

@@ -13,7 +13,6 @@ const char* msb_path(const char* path, char* out, int size) {
     if (root && *root && path && std::strncmp(path, kFixed, fixed_len) == 0 &&
         (path[fixed_len] == '/' || path[fixed_len] == '\0'))
         std::snprintf(out, static_cast<size_t>(size), "%s%s", root, path + fixed_len);
-    else
-        std::snprintf(out, static_cast<size_t>(size), "%s", path ? path : "");
+    else std::snprintf(out, static_cast<size_t>(size), "%s", path ? path : "");
     return out;
 }

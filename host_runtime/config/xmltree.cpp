@@ -14,9 +14,7 @@ namespace {
 
 constexpr int kMaxPathKeys = 16;  // deeper paths are refused rather than walked
 
-pugi::xml_document* document(void** tree) {
-    return tree ? static_cast<pugi::xml_document*>(*tree) : nullptr;
-}
+pugi::xml_document* document(void** tree) { return tree ? static_cast<pugi::xml_document*>(*tree) : nullptr; }
 
 pugi::xml_node root_of(pugi::xml_document* doc) { return doc ? doc->document_element() : pugi::xml_node(); }
 

@@ -21,8 +21,7 @@ void put_int(unsigned char* block, int offset, int value) { std::memcpy(block + 
 
 }  // namespace
 
-TMediaFrameGroupBuilder::TMediaFrameGroupBuilder(TMediaFrameGroupMaker* maker, int channel,
-                                                 bool whole_frame_packets)
+TMediaFrameGroupBuilder::TMediaFrameGroupBuilder(TMediaFrameGroupMaker* maker, int channel, bool whole_frame_packets)
     : maker_(maker), channel_(channel), whole_frame_packets_(whole_frame_packets) {}
 
 TMediaFrameGroupBuilder::~TMediaFrameGroupBuilder() { drop_frame(); }
@@ -57,10 +56,8 @@ bool TMediaFrameGroupBuilder::get_packed_frame_object_and_reset(TSharedObject** 
     frame_block_ = nullptr;
     payload_bytes_ = 0;
     packet_count_ = 0;
-    if (out)
-        *out = frame;
-    else
-        frame->release();
+    if (out) *out = frame;
+    else frame->release();
     return true;
 }
 
@@ -68,8 +65,8 @@ void TMediaFrameGroupBuilder::reset() { drop_frame(); }
 
 int TMediaFrameGroupBuilder::filter_data() { return 0; }
 
-int TMediaFrameGroupBuilder::create_packed_frame_object(long long block_word, unsigned long long umsid,
-                                                        int frame_type, void*, int header_bytes, char* fcc) {
+int TMediaFrameGroupBuilder::create_packed_frame_object(long long block_word, unsigned long long umsid, int frame_type,
+                                                        void*, int header_bytes, char* fcc) {
     drop_frame();
     if (header_bytes < 0 || header_bytes > SMD_MAX_BLOCK_BYTES) return -1;
     TSharedObject* frame = TSharedObject::create(capacity_hint_ > 0 ? capacity_hint_ : kFirstFrameBytes);

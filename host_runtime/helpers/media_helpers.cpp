@@ -8,8 +8,7 @@
 #include <cstring>
 
 unsigned long long make_long_long(int hi, int lo) {
-    return (static_cast<unsigned long long>(static_cast<unsigned int>(hi)) << 32) |
-           static_cast<unsigned int>(lo);
+    return (static_cast<unsigned long long>(static_cast<unsigned int>(hi)) << 32) | static_cast<unsigned int>(lo);
 }
 
 int nstrcpy(char* dst, const char* src, int size) {

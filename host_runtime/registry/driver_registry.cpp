@@ -162,8 +162,7 @@ enum class Retired { Done, Unknown, InOwnCall };
 // Takes an entry out of its table so that no new call finds it, then waits
 // for the calls in flight on it. An entry that this thread is inside a call on
 // stays where it is.
-Retired retire(Driver* d, std::map<int, std::shared_ptr<Source>> Driver::*table, int id,
-               std::shared_ptr<Source>& out) {
+Retired retire(Driver* d, std::map<int, std::shared_ptr<Source>> Driver::*table, int id, std::shared_ptr<Source>& out) {
     std::unique_lock<std::mutex> lock(registry().mutex);
     auto& entries = d->*table;
     auto it = entries.find(id);
@@ -226,8 +225,7 @@ int new_entry(Driver* d, std::map<int, std::shared_ptr<Source>> Driver::*table, 
             ++d->next_id;
             return id;
         }
-    } catch (const std::bad_alloc&) {
-    }
+    } catch (const std::bad_alloc&) {}
     Source lost;
     lost.object = object;
     lost.maker = maker;
@@ -303,8 +301,7 @@ int drvcom_create_media_source_base(void* handle, TMsbInfo* msb) {
 }
 
 // Answers kUnknown for an entry that is unknown or that this thread is inside a call on.
-int retire_and_delete(void* handle, std::map<int, std::shared_ptr<Source>> Driver::*table, int id,
-                      const char* name) {
+int retire_and_delete(void* handle, std::map<int, std::shared_ptr<Source>> Driver::*table, int id, const char* name) {
     DriverCall d(handle);
     if (!d) return kUnknown;
     std::shared_ptr<Source> s;
@@ -344,8 +341,7 @@ int drvcom_get_umsid_info(void* h, int id, umsid_info_st* info) {
 }
 
 int drvcom_get_umsid_info_V2(void* h, int id, umsid_info_st* info, char* a, char* b, int& n) {
-    return with_source(h, id, kUnknown,
-                       [&](TDvrComInfo& t, void* o) { return t.get_umsid_info_V2(o, info, a, b, n); });
+    return with_source(h, id, kUnknown, [&](TDvrComInfo& t, void* o) { return t.get_umsid_info_V2(o, info, a, b, n); });
 }
 
 int drvcom_get_dev_info(void* h, int id, TMediaSourceDeviceInfo* info) {
@@ -382,8 +378,7 @@ int drvcom_close_channel(void* h, int id, int stream) {
     return with_lifecycle(h, id, kUnknown, [&](TDvrComInfo& t, void* o) { return t.close_channel(o, 0, stream); });
 }
 int drvcom_cancel_open_channel(void* h, int id, int stream) {
-    return with_source(h, id, kUnknown,
-                       [&](TDvrComInfo& t, void* o) { return t.cancel_open_channel(o, 0, stream); });
+    return with_source(h, id, kUnknown, [&](TDvrComInfo& t, void* o) { return t.cancel_open_channel(o, 0, stream); });
 }
 
 int drvcom_read_channel_stream(void* h, int id, int stream, unsigned char* buf, int len) {
@@ -399,14 +394,12 @@ int drvcom_stop_media_stream(void* h, int id, int stream) { return drvcom_close_
 
 int drvcom_media_stream_control(void* h, int id, int stream, media_channel_stream_ctrl_st* ctrl) {
     return with_lifecycle(h, id, kUnknown,
-                       [&](TDvrComInfo& t, void* o) { return t.media_stream_control(o, 0, stream, ctrl); });
+                          [&](TDvrComInfo& t, void* o) { return t.media_stream_control(o, 0, stream, ctrl); });
 }
 
 int drvcom_get_stream_status(void*, int, int, int*) { return HOST_ERR_NOT_SUPPORTED; }
 int drvcom_get_status_info(void*, int, int, int*, int*, int*) { return HOST_ERR_NOT_SUPPORTED; }
-int drvcom_get_status_info_v2(void*, int, int, media_channel_stream_status_info_st*) {
-    return HOST_ERR_NOT_SUPPORTED;
-}
+int drvcom_get_status_info_v2(void*, int, int, media_channel_stream_status_info_st*) { return HOST_ERR_NOT_SUPPORTED; }
 
 int drvcom_is_stream_data_available(void* h, int id, int stream) {
     return with_lifecycle(h, id, kUnknown, [&](TDvrComInfo& t, void* o) {
@@ -426,8 +419,7 @@ int drvcom_read_stream_data(void* h, int id, int stream, unsigned char* buf, int
 // ---- frame-group maker ----
 
 // packet is the delivered TSharedObject*, frame receives the finished packed frame (TSharedObject**).
-int drvcom_feed_data_to_frame_group_maker(void* h, int id, int stream, long long* packet, long long* frame,
-                                          int flags) {
+int drvcom_feed_data_to_frame_group_maker(void* h, int id, int stream, long long* packet, long long* frame, int flags) {
     DriverCall d(h);
     SourceCall s(d, &Driver::sources, id);
     if (!s) return kUnknown;
@@ -456,9 +448,7 @@ void* drvcom_driver_of(TDvrComInfo* table) {
 int drvcom_create_recording_file_generator(void*, int, int, TRecorder*, void**) { return HOST_ERR_NOT_SUPPORTED; }
 int drvcom_feed_data_to_recording_file_generator(void*, int, int, long long*) { return HOST_ERR_NOT_SUPPORTED; }
 int drvcom_request_recording_file_generator_to_reset(void*, int) { return HOST_ERR_NOT_SUPPORTED; }
-int drvcom_request_recording_file_generator_to_make_play_tmp_file(void*, int, char*) {
-    return HOST_ERR_NOT_SUPPORTED;
-}
+int drvcom_request_recording_file_generator_to_make_play_tmp_file(void*, int, char*) { return HOST_ERR_NOT_SUPPORTED; }
 int drvcom_request_recording_file_generator_to_get_key_frame(void*, int, date_st*, date_st*, unsigned char*, int) {
     return HOST_ERR_NOT_SUPPORTED;
 }
@@ -534,8 +524,7 @@ int drvcom_open_dynamic_cfg_session(void* h, unsigned long long umsid, void** co
 int drvcom_close_dynamic_cfg_session(void* h, int session) { return drvcom_ptz_close(h, session); }
 
 int drvcom_check_constraint(void* h, int id, int a, int b, int c, int e, bool& ok) {
-    return with_source(h, id, kUnknown,
-                       [&](TDvrComInfo& t, void* o) { return t.check_constraint(o, a, b, c, e, ok); });
+    return with_source(h, id, kUnknown, [&](TDvrComInfo& t, void* o) { return t.check_constraint(o, a, b, c, e, ok); });
 }
 
 int drvcom_check_constraint_V2(void* h, int id, int a, int b, int c, int e, bool& ok, int f, int g) {

@@ -141,7 +141,9 @@ void log_drop(Registration& r, Drop d, const jrtplib::RTPPacket& p, long long no
     if (d == Drop::kNone || (last != 0 && now - last < kDropLogIntervalMs)) return;
     last = now;
     const rtp_speeder_stats_st& st = r.queue->stats();
-    unsigned long long total = d == Drop::kOverflow ? st.overflowed : d == Drop::kOversized ? st.oversized : st.foreign_ssrc;
+    unsigned long long total = d == Drop::kOverflow    ? st.overflowed
+                               : d == Drop::kOversized ? st.oversized
+                                                       : st.foreign_ssrc;
     log_Debug("rtp_speeder(%d): %s: ssrc %08x seq %u ts %u payload %zu bytes, %llu so far", r.channel, drop_text(d),
               p.GetSSRC(), static_cast<unsigned>(p.GetSequenceNumber()), p.GetTimestamp(), p.GetPayloadLength(), total);
 }

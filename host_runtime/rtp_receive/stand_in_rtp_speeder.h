@@ -16,9 +16,9 @@ HOST_API int rtp_speeder_wait(int nvr_channel_id, int timeout_ms);
 
 // Counters of a channel since its rtp_speeder_init, for tests and the runner.
 struct rtp_speeder_stats_st {
-    unsigned long long queued;         // payloads queued
-    unsigned long long overflowed;     // dropped because the queue was full
-    unsigned long long oversized;      // dropped for being longer than RTP_SPEEDER_MAX_PAYLOAD
-    unsigned long long foreign_ssrc;   // dropped as another sender's
+    unsigned long long queued;        // payloads queued
+    unsigned long long overflowed;    // dropped because the queue was full
+    unsigned long long oversized;     // dropped for being longer than RTP_SPEEDER_MAX_PAYLOAD
+    unsigned long long foreign_ssrc;  // dropped as another sender's
 };
 HOST_API int rtp_speeder_get_stats(int nvr_channel_id, rtp_speeder_stats_st* out);

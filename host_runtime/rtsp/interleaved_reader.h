@@ -28,8 +28,7 @@ public:
     static constexpr size_t kMaxFrameBytes = 4 + 65535;
     // Room for a whole reply behind two of the largest frames; media that
     // a camera sends ahead of a reply beyond this ends the exchange.
-    static constexpr size_t kCapacity =
-        2 * kMaxFrameBytes + host_rtsp::kMaxHeadBytes + host_rtsp::kMaxBodyBytes;
+    static constexpr size_t kCapacity = 2 * kMaxFrameBytes + host_rtsp::kMaxHeadBytes + host_rtsp::kMaxBodyBytes;
     // Replies and camera requests taken between frames and not yet taken
     // out with take_message(); one more is no camera's habit, but a flood.
     static constexpr size_t kMaxQueued = 8;
@@ -73,7 +72,7 @@ private:
 
     std::vector<uint8_t> buffer_;
     size_t begin_ = 0, end_ = 0;
-    size_t frame_bytes_ = 0;  // whole size of the frame answered last, 0 none
+    size_t frame_bytes_ = 0;       // whole size of the frame answered last, 0 none
     host_rtsp::RtspReply parsed_;  // a partial message never reaches the queue
     host_rtsp::RtspReply queued_[kMaxQueued];
     size_t queue_first_ = 0, queue_count_ = 0;

@@ -14,7 +14,7 @@ enum class Qop { kNone, kAuth, kAuthInt };
 struct Challenge {
     enum class Scheme { kNone, kBasic, kDigest } scheme = Scheme::kNone;
     std::string realm, nonce, opaque, algorithm;  // unquoted
-    Qop qop = Qop::kNone;  // "auth" when offered, else "auth-int" when that is all
+    Qop qop = Qop::kNone;                         // "auth" when offered, else "auth-int" when that is all
     bool stale = false;
     bool sess = false;  // algorithm=MD5-sess
 };

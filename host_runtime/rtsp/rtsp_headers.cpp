@@ -80,8 +80,7 @@ TransportHeader parse_transport_header(const std::string& value) {
             if (out.interleaved_refused) continue;
             out.interleaved_rtp = a;
             out.interleaved_rtcp = b;
-        } else if (strncasecmp(p.c_str(), "server_port=", 12) == 0 && parse_range(p.substr(12), 65535, a, b) &&
-                   a > 0) {
+        } else if (strncasecmp(p.c_str(), "server_port=", 12) == 0 && parse_range(p.substr(12), 65535, a, b) && a > 0) {
             out.server_port = a;
         }
     }

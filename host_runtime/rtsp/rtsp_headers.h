@@ -19,11 +19,11 @@ struct SessionHeader {
 bool parse_session_header(const std::string& value, SessionHeader& out);
 
 struct TransportHeader {
-    bool tcp = false;             // RTP/AVP/TCP, or interleaved ids without "/TCP"
-    int interleaved_rtp = -1;     // channel ids within 0..255, -1 when not given or not usable
+    bool tcp = false;          // RTP/AVP/TCP, or interleaved ids without "/TCP"
+    int interleaved_rtp = -1;  // channel ids within 0..255, -1 when not given or not usable
     int interleaved_rtcp = -1;
     bool interleaved_refused = false;  // interleaved= given, but unreadable or past 255
-    int server_port = -1;         // first server_port, -1 when not given
+    int server_port = -1;              // first server_port, -1 when not given
 };
 // The first transport of the list that the reply names.
 TransportHeader parse_transport_header(const std::string& value);

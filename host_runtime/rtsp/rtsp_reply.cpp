@@ -116,7 +116,10 @@ bool may_begin_reply(const uint8_t* data, size_t length) {
     const char* p = reinterpret_cast<const char*>(data);
     size_t at = 0;
     for (size_t blank = 0; at < length && blank <= kMaxLeadingBlankLines; ++blank) {
-        if (p[at] == '\n') { ++at; continue; }
+        if (p[at] == '\n') {
+            ++at;
+            continue;
+        }
         if (p[at] == '\r') {
             if (at + 1 < length && p[at + 1] != '\n') return false;
             at += 2;

@@ -12,7 +12,7 @@
 
 namespace host_rtsp {
 
-constexpr size_t kMaxLineBytes = 2048;       // status line or one header line
+constexpr size_t kMaxLineBytes = 2048;  // status line or one header line
 constexpr size_t kMaxHeaderCount = 64;
 constexpr size_t kMaxHeadBytes = 8192;       // status line and all headers
 constexpr size_t kMaxBodyBytes = 64 * 1024;  // an SDP is a few hundred bytes

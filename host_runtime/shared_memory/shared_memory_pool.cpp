@@ -141,7 +141,7 @@ private:
         s.capacity = 1 << (size_class + kMinClassShift);
         s.size_class = size_class;
         // One cache line in front of the block holds its length record.
-        auto* base = static_cast<unsigned char*>(::operator new(kRecordBytes + s.capacity, std::align_val_t{64}));
+        auto* base = static_cast<unsigned char*>(::operator new (kRecordBytes + s.capacity, std::align_val_t{64}));
         s.memory = base + kRecordBytes;
         std::memcpy(s.memory + SMD_LENGTH_RECORD_OFFSET, &s.capacity, sizeof s.capacity);
         ++slot_count_;

@@ -9,14 +9,14 @@
 #include <memory>
 
 #include "host/log.h"
+#include "host_runtime/rtp_receive/wire_sequence_gaps.h"
 #include "host_runtime/rtsp/interleaved_reader.h"
-#include "host_runtime/stream/reception_report.h"
 #include "host_runtime/rtsp/rtsp_connection.h"
 #include "host_runtime/rtsp/rtsp_headers.h"
 #include "host_runtime/rtsp/sdp_description.h"
+#include "host_runtime/stream/reception_report.h"
 #include "host_runtime/stream/session_depacketiser.h"
 #include "host_runtime/stream/video_formats.h"
-#include "host_runtime/rtp_receive/wire_sequence_gaps.h"
 
 namespace {
 
@@ -65,7 +65,8 @@ int code_for_failure(Failure f) {
 int code_for_status(int status) {
     switch (status) {
         case 200: return 0;
-        case 401: case 403: return STREAM_SESSION_ERR_AUTH;
+        case 401:
+        case 403: return STREAM_SESSION_ERR_AUTH;
         case 404: return STREAM_SESSION_ERR_NOT_FOUND;
         case 461: return STREAM_SESSION_ERR_TRANSPORT;
         default: return STREAM_SESSION_ERR_PROTOCOL;
@@ -102,7 +103,7 @@ struct TRtpOverTcpStreamSession::Impl {
     uint8_t rtp_channel = 0, rtcp_channel = 1;
     bool streaming = false;
     bool failed = false;
-    bool described = false;  // a packet was handed over since the connection
+    bool described = false;   // a packet was handed over since the connection
     bool video_held = false;  // the depacketiser handed a parameter set in front of the packet at the front
     long long last_media_ms = 0;
     long long next_keep_alive_ms = 0;
@@ -331,9 +332,9 @@ TRtpOverTcpStreamSession::~TRtpOverTcpStreamSession() {
 }
 
 void TRtpOverTcpStreamSession::init(const std::string& ip, const std::string& url, const std::string& user,
-                                    const std::string& password, TRTPProtocolType protocol, bool, int rtsp_port,
-                                    int, int channel, std::string user_agent, std::string, int,
-                                    std::string nic_dev, bool test_connection, bool, bool, bool, std::string) {
+                                    const std::string& password, TRTPProtocolType protocol, bool, int rtsp_port, int,
+                                    int channel, std::string user_agent, std::string, int, std::string nic_dev,
+                                    bool test_connection, bool, bool, bool, std::string) {
     impl_->close();
     Settings& s = impl_->settings;
     s.ip = ip;
@@ -347,9 +348,9 @@ void TRtpOverTcpStreamSession::init(const std::string& ip, const std::string& ur
     s.nic_dev = nic_dev;
     s.test_connection = test_connection;
     // Texts that go into request lines and headers: a CR or LF would start a header of their own.
-    bool ua_ok = user_agent.empty() ||
-                 (user_agent.size() >= 2 && user_agent.compare(user_agent.size() - 2, 2, "\r\n") == 0 &&
-                  fits_one_line(user_agent.substr(0, user_agent.size() - 2)));
+    bool ua_ok =
+        user_agent.empty() || (user_agent.size() >= 2 && user_agent.compare(user_agent.size() - 2, 2, "\r\n") == 0 &&
+                               fits_one_line(user_agent.substr(0, user_agent.size() - 2)));
     impl_->initialised = ua_ok && fits_one_line(url) && fits_one_line(user) && fits_one_line(password) &&
                          url.compare(0, 7, "rtsp://") == 0;
     if (!impl_->initialised) log_Debug("stream(%d): unusable URL or header texts", channel);
@@ -395,7 +396,7 @@ int TRtpOverTcpStreamSession::GetVideoInfo(TRtpVideoCodecType& codec, bool& key_
     const host_stream::SessionDepacketiser& v = impl_->video;
     codec = v.codec() == host_stream::VideoCodec::kH264    ? RTP_VIDEO_H264
             : v.codec() == host_stream::VideoCodec::kMpeg4 ? RTP_VIDEO_MPEG4
-                                                             : RTP_VIDEO_UNKNOWN;
+                                                           : RTP_VIDEO_UNKNOWN;
     if (!impl_->described) return -1;
     const host_stream::PacketDescription& d = v.last();
     key_frame = d.key;

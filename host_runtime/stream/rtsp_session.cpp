@@ -35,7 +35,8 @@ std::string text_or_empty(const char* s) { return s ? std::string(s) : std::stri
 // errno for the driver's log lines, by what went wrong.
 int errno_for_status(int status) {
     switch (status) {
-        case 401: case 403: return EACCES;
+        case 401:
+        case 403: return EACCES;
         case 404: return ENOENT;
         case 454: return ENOTCONN;
         case 461: return EPROTONOSUPPORT;
@@ -162,10 +163,10 @@ TRTSPSession::TRTSPSession(char* ip, int port, char* user, char* password, char*
                            char* extra_header1, char* extra_header2, bool, char* describe_url, char* setup_base_url,
                            bool keep_alive, bool, bool, int timeout_s, char* nic_dev, int channel, int, bool, bool,
                            bool) {
-    host_rtsp::ConnectionSettings settings{text_or_empty(user), text_or_empty(password),
-                                           text_or_empty(user_agent) + text_or_empty(extra_header1) +
-                                               text_or_empty(extra_header2),
-                                           "rtsp(" + std::to_string(channel) + ")"};
+    host_rtsp::ConnectionSettings settings{
+        text_or_empty(user), text_or_empty(password),
+        text_or_empty(user_agent) + text_or_empty(extra_header1) + text_or_empty(extra_header2),
+        "rtsp(" + std::to_string(channel) + ")"};
     impl_ = new Impl(std::move(settings));
     impl_->url = text_or_empty(describe_url && *describe_url ? describe_url : url);
     impl_->base_url = text_or_empty(setup_base_url && *setup_base_url ? setup_base_url : url);

@@ -103,9 +103,7 @@ void SessionDepacketiser::note_parameter_set(const uint8_t* nal, size_t length) 
     }
 }
 
-void SessionDepacketiser::set_mpeg4_config(const uint8_t* config, size_t length) {
-    note_mpeg4_headers(config, length);
-}
+void SessionDepacketiser::set_mpeg4_config(const uint8_t* config, size_t length) { note_mpeg4_headers(config, length); }
 
 // The configuration headers in front of the first GOV or VOP, kept when
 // they fit, and cut for the opening in front of the last VOL header (or

@@ -96,7 +96,7 @@ private:
 
     VideoCodec codec_ = VideoCodec::kUnknown;
     Bytes sps_, pps_;
-    Bytes config_;            // MPEG-4 configuration headers
+    Bytes config_;             // MPEG-4 configuration headers
     size_t config_split_ = 0;  // where its second opening packet begins
     int width_ = 0, height_ = 0;
     PacketDescription last_;

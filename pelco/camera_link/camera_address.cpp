@@ -40,9 +40,7 @@ bool is_dotted_quad(std::string_view address) {
     return false;
 }
 
-bool is_label_char(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || is_digit(c) || c == '-';
-}
+bool is_label_char(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || is_digit(c) || c == '-'; }
 
 // One to 63 letters, digits and hyphens, with no hyphen at either end.
 bool is_label(std::string_view label) {

@@ -39,8 +39,8 @@ bool prepare_soap_client(Client& client, char (&endpoint)[PELCO_ENDPOINT_SIZE], 
     // output, which belongs to the host process: a camera without an address
     // is not called at all.
     char host[PELCO_DOTTED_IPV4_SIZE] = {0};
-    bool usable = !camera.ip_address.empty() && !camera_target_refused(camera) &&
-                  resolve_camera_ipv4(camera.ip_address, host);
+    bool usable =
+        !camera.ip_address.empty() && !camera_target_refused(camera) && resolve_camera_ipv4(camera.ip_address, host);
     int n = usable ? std::snprintf(endpoint, sizeof endpoint, format, host, camera.port) : -1;
     if (n < 0 || static_cast<size_t>(n) >= sizeof endpoint) disable_soap_client(client);
     if (!client.soap) return false;

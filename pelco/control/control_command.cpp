@@ -24,9 +24,8 @@ struct Direction {
     bool up, down, left, right;
 };
 constexpr Direction kDirections[PTZ_PAN_TILT_ACTIONS] = {
-    {true, false, false, false}, {false, true, false, false}, {false, false, true, false},
-    {false, false, false, true}, {true, false, true, false},  {true, false, false, true},
-    {false, true, true, false},  {false, true, false, true},
+    {true, false, false, false}, {false, true, false, false}, {false, false, true, false}, {false, false, false, true},
+    {true, false, true, false},  {true, false, false, true},  {false, true, true, false},  {false, true, false, true},
 };
 
 // strtol as the host's argument parser: no number reads as 0, and the value
@@ -44,12 +43,12 @@ void start_action(TPelcoMediaSource& src, int n) {
         return;
     }
     switch (n) {
-    case PTZ_ACTION_ZOOM_IN: src.ZoomAction(2); break;
-    case PTZ_ACTION_ZOOM_OUT: src.ZoomAction(1); break;
-    case PTZ_ACTION_FOCUS_FAR: src.FocusAction(1); break;
-    case PTZ_ACTION_FOCUS_NEAR: src.FocusAction(2); break;
-    case PTZ_ACTION_HOME: log_Debug("VS_PTZ_HOME"); break;
-    default: break;  // 12 and every other number: nothing
+        case PTZ_ACTION_ZOOM_IN: src.ZoomAction(2); break;
+        case PTZ_ACTION_ZOOM_OUT: src.ZoomAction(1); break;
+        case PTZ_ACTION_FOCUS_FAR: src.FocusAction(1); break;
+        case PTZ_ACTION_FOCUS_NEAR: src.FocusAction(2); break;
+        case PTZ_ACTION_HOME: log_Debug("VS_PTZ_HOME"); break;
+        default: break;  // 12 and every other number: nothing
     }
 }
 
@@ -59,35 +58,36 @@ int TPelcoMediaSource::send_ptz_cmd(int command, char* arg, char* answer) {
     log_Debug("pelco(%d): send_ptz_cmd() ptz_command_id=%d, ptz_arg=[%s]", nvr_channel_id, command, arg);
     const int n = argument_number(arg);
     switch (command) {
-    case VS_PTZ_START:
-        log_Debug("pelco(%d): send_ptz_cmd() cmd=%d", nvr_channel_id, n);
-        start_action(*this, n);
-        break;
-    case VS_PTZ_STOP:
-        if (arg[0] == '\0') break;
-        if (n == PTZ_ACTION_ZOOM_IN || n == PTZ_ACTION_ZOOM_OUT) StopZoomAction();
-        else StopPanTilt();  // also the stop of a focus action or of home
-        break;
-    case VS_PTZ_FOCUS_FAR: FocusAction(1); break;
-    case VS_PTZ_FOCUS_NEAR: FocusAction(2); break;
-    case VS_PTZ_GOTO_PSET:
-        // Position n recalls PRESET<n+1> directly: the record's ids are n once
-        // queried, and before a query they would send every position to PRESET1.
-        if (!has_preset_record(nvr_channel_id)) {
-            log_Debug("pelco(%d): send_ptz_cmd() preset recall: channel outside 0..%d", nvr_channel_id,
-                      PELCO_MAX_CHANNELS - 1);
-        } else if (n < 0 || n >= PELCO_MAX_PRESETS) {
-            log_Debug("pelco(%d): send_ptz_cmd() preset %d outside 0..%d", nvr_channel_id, n, PELCO_MAX_PRESETS - 1);
-        } else {
-            GoToPreset(n);
+        case VS_PTZ_START:
+            log_Debug("pelco(%d): send_ptz_cmd() cmd=%d", nvr_channel_id, n);
+            start_action(*this, n);
+            break;
+        case VS_PTZ_STOP:
+            if (arg[0] == '\0') break;
+            if (n == PTZ_ACTION_ZOOM_IN || n == PTZ_ACTION_ZOOM_OUT) StopZoomAction();
+            else StopPanTilt();  // also the stop of a focus action or of home
+            break;
+        case VS_PTZ_FOCUS_FAR: FocusAction(1); break;
+        case VS_PTZ_FOCUS_NEAR: FocusAction(2); break;
+        case VS_PTZ_GOTO_PSET:
+            // Position n recalls PRESET<n+1> directly: the record's ids are n once
+            // queried, and before a query they would send every position to PRESET1.
+            if (!has_preset_record(nvr_channel_id)) {
+                log_Debug("pelco(%d): send_ptz_cmd() preset recall: channel outside 0..%d", nvr_channel_id,
+                          PELCO_MAX_CHANNELS - 1);
+            } else if (n < 0 || n >= PELCO_MAX_PRESETS) {
+                log_Debug("pelco(%d): send_ptz_cmd() preset %d outside 0..%d", nvr_channel_id, n,
+                          PELCO_MAX_PRESETS - 1);
+            } else {
+                GoToPreset(n);
+            }
+            break;
+        case VS_PTZ_GET_PSET_TAB: {
+            int r = get_pelco_preset_info(answer);
+            log_Debug("pelco(%d): send_ptz_cmd() VS_PTZ_GET_PSET_TAB ret =%d", nvr_channel_id, r);
+            break;
         }
-        break;
-    case VS_PTZ_GET_PSET_TAB: {
-        int r = get_pelco_preset_info(answer);
-        log_Debug("pelco(%d): send_ptz_cmd() VS_PTZ_GET_PSET_TAB ret =%d", nvr_channel_id, r);
-        break;
-    }
-    default: break;
+        default: break;
     }
     return 0;
 }

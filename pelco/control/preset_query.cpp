@@ -47,9 +47,9 @@ int TPelcoMediaSource::get_pelco_preset_info(char* answer) {
     request.scriptQuery = &query;
     _ns8__QueryScriptsResponse response;
     response.soap_default(nullptr);
-    int rc = client.soap ? soap_call___ns8__QueryScripts(client.soap, client.soap_endpoint_url, nullptr, &request,
-                                                         &response)
-                         : SOAP_EOM;
+    int rc = client.soap
+                 ? soap_call___ns8__QueryScripts(client.soap, client.soap_endpoint_url, nullptr, &request, &response)
+                 : SOAP_EOM;
     if (rc != SOAP_OK) {
         log_Debug("pelco(%d) get_pelco_preset_info: _ns8__QueryScripts fail", nvr_channel_id);
         return ERR_FAILED;

@@ -21,8 +21,7 @@ constexpr useconds_t kSettleMicros = 300000;
 int send_velocity(const TPelcoMediaSource& src, int x, int y) {
     PositioningControl client;
     char endpoint[PELCO_ENDPOINT_SIZE];
-    if (!prepare_soap_client(client, endpoint, PELCO_ENDPOINT_POSITIONING_CONTROL, src))
-        return SOAP_EOM;
+    if (!prepare_soap_client(client, endpoint, PELCO_ENDPOINT_POSITIONING_CONTROL, src)) return SOAP_EOM;
     ns5__Xyz rotation;
     rotation.soap_default(nullptr);
     rotation.x = &x;
@@ -40,8 +39,7 @@ int send_velocity(const TPelcoMediaSource& src, int x, int y) {
 int send_zoom(const TPelcoMediaSource& src, int in_out) {
     LensControl client;
     char endpoint[PELCO_ENDPOINT_SIZE];
-    if (!prepare_soap_client(client, endpoint, PELCO_ENDPOINT_LENS_CONTROL, src))
-        return SOAP_EOM;
+    if (!prepare_soap_client(client, endpoint, PELCO_ENDPOINT_LENS_CONTROL, src)) return SOAP_EOM;
     _ns7__Zoom request;
     request.soap_default(nullptr);
     request.inOut = static_cast<unsigned int>(in_out);
@@ -61,8 +59,7 @@ int send_focus(LensControl& client, int near_far) {
 int send_script(const TPelcoMediaSource& src, const char* name) {
     ScriptControl client;
     char endpoint[PELCO_ENDPOINT_SIZE];
-    if (!prepare_soap_client(client, endpoint, PELCO_ENDPOINT_SCRIPT_CONTROL, src))
-        return SOAP_EOM;
+    if (!prepare_soap_client(client, endpoint, PELCO_ENDPOINT_SCRIPT_CONTROL, src)) return SOAP_EOM;
     _ns8__ExecuteScript request;
     request.soap_default(nullptr);
     request.scriptName = name;
@@ -75,13 +72,15 @@ int send_script(const TPelcoMediaSource& src, const char* name) {
 int TPelcoMediaSource::PanTiltAction(bool up, bool down, bool left, bool right) {
     int y = (up ? kTiltSpeed : 0) - (down ? kTiltSpeed : 0);
     int x = (right ? kPanSpeed : 0) - (left ? kPanSpeed : 0);
-    if (send_velocity(*this, x, y) == SOAP_OK) log_Debug("PELCO(%d) PanTiltAction: __ns5__SetVelocity()  succ", nvr_channel_id);
+    if (send_velocity(*this, x, y) == SOAP_OK)
+        log_Debug("PELCO(%d) PanTiltAction: __ns5__SetVelocity()  succ", nvr_channel_id);
     else log_Debug("PELCO(%d) PanTiltAction: __ns5__SetVelocity()  failure", nvr_channel_id);
     return 0;
 }
 
 int TPelcoMediaSource::StopPanTilt() {
-    if (send_velocity(*this, 0, 0) == SOAP_OK) log_Debug("PELCO(%d) StopPanTilt: __ns5__SetVelocity()  succ", nvr_channel_id);
+    if (send_velocity(*this, 0, 0) == SOAP_OK)
+        log_Debug("PELCO(%d) StopPanTilt: __ns5__SetVelocity()  succ", nvr_channel_id);
     else log_Debug("PELCO(%d) StopPanTilt: __ns5__SetVelocity()  failure", nvr_channel_id);
     return 0;
 }

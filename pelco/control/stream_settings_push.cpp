@@ -115,8 +115,11 @@ struct Comparison {
 
 // The camera settings the push keeps equal to the host's configuration.
 constexpr Comparison kComparisons[] = {
-    {"encoding", compare_encoding}, {"framerate", compare_frame_rate}, {"resolution", compare_resolution},
-    {"bitrate", compare_bit_rate},  {"gop", compare_gop},
+    {"encoding", compare_encoding},
+    {"framerate", compare_frame_rate},
+    {"resolution", compare_resolution},
+    {"bitrate", compare_bit_rate},
+    {"gop", compare_gop},
 };
 
 Verdict compare_setting(const TPelcoMediaSource& src, const ns1__Setting& s, int model) {
@@ -216,9 +219,9 @@ int TPelcoMediaSource::set_video_config() {
             return ERR_FAILED;
         }
         save.streamSettingsList = list;
-        int rc = client.soap ? soap_call___ns1__SaveAllSettings(client.soap, client.soap_endpoint_url, nullptr, &save,
-                                                                &saved)
-                             : SOAP_EOM;
+        int rc = client.soap
+                     ? soap_call___ns1__SaveAllSettings(client.soap, client.soap_endpoint_url, nullptr, &save, &saved)
+                     : SOAP_EOM;
         save.streamSettingsList = nullptr;
         delete_StreamIDSettingsList(list);
         if (rc != SOAP_OK) {

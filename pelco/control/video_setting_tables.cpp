@@ -10,9 +10,9 @@ const char* const __frame_rate[19] = {"1",  "1",  "2",    "2.5", "3",  "4",  "5"
 // One entry fewer than the texts: 8.333 fps has no GOP length of its own.
 const int32_t __frame_rate_to_gop[18] = {4, 4, 4, 4, 4, 4, 5, 6, 8, 8, 10, 12, 12, 15, 20, 24, 25, 30};
 
-const int32_t __width[20] = {320, 320, 320, 320, 352, 352, 480, 480, 640,  640,
+const int32_t __width[20] = {320, 320, 320, 320, 352,  352,  480,  480,  640,  640,
                              640, 704, 704, 800, 1280, 1280, 1280, 1600, 1920, 800};
-const int32_t __height[20] = {176, 176, 240, 256, 240, 288, 272, 368, 352,  480,
+const int32_t __height[20] = {176, 176, 240, 256, 240, 288, 272,  368,  352,  480,
                               512, 480, 576, 608, 720, 960, 1024, 1200, 1080, 448};
 
 // One entry fewer than the sizes: 800x448 has no profile of its own.
@@ -47,9 +47,13 @@ bool lookup(const T (&table)[N], int32_t code, U& out) {
 
 bool codec_name(int32_t rec_file_fmt, const char*& out) { return lookup(__video_format, rec_file_fmt, out); }
 
-bool frame_rate_text(int32_t frame_rate, const char*& out) { return lookup(__frame_rate, frame_rate_code(frame_rate), out); }
+bool frame_rate_text(int32_t frame_rate, const char*& out) {
+    return lookup(__frame_rate, frame_rate_code(frame_rate), out);
+}
 
-bool gop_length(int32_t frame_rate, int32_t& out) { return lookup(__frame_rate_to_gop, frame_rate_code(frame_rate), out); }
+bool gop_length(int32_t frame_rate, int32_t& out) {
+    return lookup(__frame_rate_to_gop, frame_rate_code(frame_rate), out);
+}
 
 bool resolution(int32_t video_size, int32_t& width, int32_t& height) {
     int32_t w = 0, h = 0;

@@ -29,12 +29,10 @@ int frame_rate_for(int model, int code, int video_fps) {
                               ? kRuleOfModel[model]
                               : RateRule::video_fps;
     switch (rule) {
-    case RateRule::code_table:
-        return (code >= kFirstCode && code <= kLastCode) ? kFpsOfCode[code - kFirstCode] : code;
-    case RateRule::video_fps_unless_no_rate:
-        return code == kNoRateCode ? 0 : video_fps;
-    case RateRule::video_fps:
-        break;
+        case RateRule::code_table:
+            return (code >= kFirstCode && code <= kLastCode) ? kFpsOfCode[code - kFirstCode] : code;
+        case RateRule::video_fps_unless_no_rate: return code == kNoRateCode ? 0 : video_fps;
+        case RateRule::video_fps: break;
     }
     return video_fps;
 }

@@ -7,13 +7,13 @@
 #include "host/audio_fcc.h"
 #include "host/canonical_audio_frame_group_builder.h"
 #include "host/delivered_packet.h"
+#include "host/media_frame_header.h"
 #include "host/shared_memory.h"
 #include "host/shared_object.h"
 #include "host/typical_jpeg_frame_group_builder.h"
 #include "pelco/camera_model.h"
 #include "pelco/framegroup/frame_rate_by_model.h"
 #include "pelco/framegroup/pelco_frame_group_builders.h"
-#include "host/media_frame_header.h"
 #include "pelco/result_codes.h"
 
 namespace {
@@ -68,8 +68,7 @@ TMediaFrameGroupBuilder* TPelcoMediaFrameGroupMaker::video_builder() const {
     return mpeg4_builder;
 }
 
-int TPelcoMediaFrameGroupMaker::proc_feed_data(unsigned long long stream, TSharedObject* packet,
-                                               TSharedObject** out) {
+int TPelcoMediaFrameGroupMaker::proc_feed_data(unsigned long long stream, TSharedObject* packet, TSharedObject** out) {
     if (!out) return ERR_NO_FRAME;
     *out = nullptr;
     if (!packet || packet->smd_handle() < 0) return ERR_NO_FRAME;

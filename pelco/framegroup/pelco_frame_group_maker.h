@@ -36,8 +36,8 @@ public:
     TPelcoMpeg4MediaFrameGroupBuilder* mpeg4_builder;  // video of every other model
     TCanonicalAudioFrameGroupBuilder* audio_builder;   // stream 0
     TTypicalJpegFrameGroupBuilder* jpeg_builder;       // video with codec code 2, any model
-    int rec_file_fmt;          // codec code of the last video packet fed
-    unsigned long long umsid;  // model identifier of the last packet fed, any stream
+    int rec_file_fmt;                                  // codec code of the last video packet fed
+    unsigned long long umsid;                          // model identifier of the last packet fed, any stream
 
 private:
     TMediaFrameGroupBuilder* video_builder() const;

@@ -40,14 +40,14 @@ public:
         height = 0;
     }
 
-    bool started = false;                     // a key unit has opened the first frame
+    bool started = false;                      // a key unit has opened the first frame
     MediaFrameHeader* frame_header = nullptr;  // in the block of the packet fed last; never read in place
     void* smd_block = nullptr;                 // that block, as smd_get mapped it
     uint16_t last_seq = 0;                     // RTP sequence number of the last packet taken in
     int smd_block_bytes = 0;                   // length of that block
     bool awaiting_unit_start = false;          // a gap emptied the frame: add nothing before index 0
     bool oversize_logged = false;
-    int width = 0;                             // picture size of the packet fed last
+    int width = 0;  // picture size of the packet fed last
     int height = 0;
 
 private:

@@ -29,7 +29,8 @@ int feed_mapped(Builder& b, TSharedObject* packet, TSharedObject** out, int head
     const long long handle = packet->smd_handle();
     b.smd_block = smd_get(handle);
     if (!b.smd_block) return ERR_NO_FRAME;
-    b.frame_header = reinterpret_cast<MediaFrameHeader*>(static_cast<unsigned char*>(b.smd_block) + MEDIA_HEADER_OFFSET);
+    b.frame_header =
+        reinterpret_cast<MediaFrameHeader*>(static_cast<unsigned char*>(b.smd_block) + MEDIA_HEADER_OFFSET);
     b.smd_block_bytes = smd_mapped_length(b.smd_block);
     const int r = b.do_feed_data(packet, out);
     smd_put(handle, b.smd_block);

@@ -4,10 +4,10 @@
 #include "camera_soap/camera_client.h"
 #include "host/msbinf.h"
 #include "host/xmltree.h"
+#include "pelco/camera_link/connection_ranges.h"
 #include "pelco/camera_link/current_configuration_query.h"
 #include "pelco/camera_link/soap_client_setup.h"
 #include "pelco/result_codes.h"
-#include "pelco/camera_link/connection_ranges.h"
 #include "pelco/source/pelco_media_source.h"
 
 namespace {
@@ -29,8 +29,7 @@ int read_connection_int(void** config, const char* key, int def) {
 bool camera_answers(const TPelcoMediaSource& camera) {
     StreamConfiguration client;
     char endpoint[PELCO_ENDPOINT_SIZE] = {0};
-    if (!prepare_soap_client(client, endpoint, PELCO_ENDPOINT_STREAM_CONFIGURATION, camera))
-        return false;
+    if (!prepare_soap_client(client, endpoint, PELCO_ENDPOINT_STREAM_CONFIGURATION, camera)) return false;
     CurrentConfigurationQuery query;
     return query.run(client, 0) == SOAP_OK;
 }

@@ -53,7 +53,6 @@ TPelcoMediaSource::TPelcoMediaSource(TMediaSourceInfo* source_info, TMediaStream
     init(source_info ? source_info->config : nullptr, source_info ? source_info->umsid : 0);
 }
 
-
 void TPelcoMediaSource::init(void** config, unsigned long long id) {
     umsid = id;
     msb_conf_st* conf = load_description();
@@ -142,9 +141,7 @@ std::string TPelcoMediaSource::GetHomeUrl() { return std::string(); }
 
 std::string TPelcoMediaSource::GetSnapshotUrl(unsigned long long) { return std::string(); }
 
-char* TPelcoMediaSource::GetIpAaddress() {
-    return media_rtsp_sess ? media_rtsp_sess->get_ip_address() : nullptr;
-}
+char* TPelcoMediaSource::GetIpAaddress() { return media_rtsp_sess ? media_rtsp_sess->get_ip_address() : nullptr; }
 
 int TPelcoMediaSource::SetEvent(int a, int b, int c, void** config) {
     event_info.set(ip_address, a, b, c, config);

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "host/media_frame_header.h"
 #include "host/media_source.h"
 #include "host/media_source_event_info.h"
 #include "host/msbinf.h"
 #include "host/rtp_over_tcp_stream_session.h"
 #include "host/rtsp_session.h"
-#include "host/media_frame_header.h"
 #include "pelco/camera_model.h"
 #include "pelco/source/unit_continuity.h"
 

@@ -19,8 +19,8 @@
 
 #include "host/log.h"
 #include "host/media_helpers.h"
-#include "pelco/result_codes.h"
 #include "pelco/camera_link/connection_ranges.h"
+#include "pelco/result_codes.h"
 #include "pelco/source/destination_address.h"
 #include "pelco/source/pelco_media_source.h"
 #include "rtperrors.h"
@@ -87,8 +87,8 @@ int connect_rtsp(TPelcoMediaSource& s, Connecting& c) {
     char user_agent[sizeof kUserAgentLine];
     std::snprintf(user_agent, sizeof user_agent, "%s", kUserAgentLine);
     char empty1[1] = "", empty2[1] = "";
-    c.rtsp.reset(new TRTSPSession(&address[0], s.rtsp_port, &user[0], &secret[0], c.url, user_agent, empty1,
-                                  empty2, false, c.url, c.url, true, false, false, kRtspTimeoutSeconds, &nic[0],
+    c.rtsp.reset(new TRTSPSession(&address[0], s.rtsp_port, &user[0], &secret[0], c.url, user_agent, empty1, empty2,
+                                  false, c.url, c.url, true, false, false, kRtspTimeoutSeconds, &nic[0],
                                   s.nvr_channel_id, 0, false, false, false));
     return c.rtsp->peer != nullptr && c.rtsp->fd >= 0 ? 0 : ERR_RTSP_CONNECT;
 }
@@ -192,8 +192,8 @@ int read_stream_description(TPelcoMediaSource& s, Connecting& c) {
         return ERR_FAILED;
     }
     int cr = 0, cb = 0;
-    if (h264_decode_seq_parameter_set(s.sps + 1, s.sps_len - 1, s.frame_header.width, s.frame_header.height, cr,
-                                      cb) < 0) {
+    if (h264_decode_seq_parameter_set(s.sps + 1, s.sps_len - 1, s.frame_header.width, s.frame_header.height, cr, cb) <
+        0) {
         log_Debug("pelco(%d): h264 get size fail", ch);
         return ERR_FAILED;
     }
@@ -207,8 +207,9 @@ void end_accepted_setup(Connecting& c) {
     if (c.rtsp) c.rtsp->teardown();
 }
 
-constexpr Stage kStages[] = {choose_client_ports, format_stream_url, connect_rtsp,           setup_tracks,
-                             open_rtp_session,    play,              add_camera_destination, read_stream_description};
+constexpr Stage kStages[] = {choose_client_ports,    format_stream_url,      connect_rtsp,
+                             setup_tracks,           open_rtp_session,       play,
+                             add_camera_destination, read_stream_description};
 
 }  // namespace
 

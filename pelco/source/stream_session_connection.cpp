@@ -22,9 +22,9 @@ int TPelcoMediaSource::createRTSPconnection() {
         rtsp_speeder_started = true;  // once per source, whatever it answered
     }
     TRTPProtocolType protocol = reduced ? static_cast<TRTPProtocolType>(3) : static_cast<TRTPProtocolType>(1);
-    stream_session.init(ip_address, std::string(url), user_name, password, protocol, true, rtsp_port,
-                        rtp_port_base, nvr_channel_id, "User-Agent: NVR\r\n", std::string(), 0, nic_dev,
-                        test_connection, false, IsMultiStreamingMode(), false, std::string());
+    stream_session.init(ip_address, std::string(url), user_name, password, protocol, true, rtsp_port, rtp_port_base,
+                        nvr_channel_id, "User-Agent: NVR\r\n", std::string(), 0, nic_dev, test_connection, false,
+                        IsMultiStreamingMode(), false, std::string());
     if (reduced) stream_session.use_speeder_preload = false;
     else stream_session.set_keep_alive(true, 30, false);
     int r = stream_session.CreateRtspConnection(1, false);

@@ -20,8 +20,8 @@ constexpr uint8_t kRtcpReceiverReport = 201;
 constexpr uint8_t kRtcpSdes = 202;
 constexpr uint8_t kRtcpBye = 203;
 constexpr uint8_t kSdesCname = 1;
-constexpr int kMaxReportBlocks = 31;     // the five-bit report count
-constexpr size_t kMaxSdesText = 255;     // an item's one-byte length
+constexpr int kMaxReportBlocks = 31;       // the five-bit report count
+constexpr size_t kMaxSdesText = 255;       // an item's one-byte length
 constexpr size_t kSenderReportBytes = 28;  // header, SSRC and the sender info
 
 // One reception report block (section 6.4.1).

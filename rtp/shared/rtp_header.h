@@ -17,11 +17,11 @@ constexpr size_t kRtpFixedHeaderBytes = 12;
 
 enum class RtpHeaderFault {
     kNone,
-    kTooShort,       // less than the fixed header
-    kBadVersion,     // not version 2
-    kCsrcsPastEnd,   // the CSRC list runs past the packet
-    kBadExtension,   // the extension header or its data runs past the packet
-    kBadPadding      // a padding count of 0 or one reaching into the header
+    kTooShort,      // less than the fixed header
+    kBadVersion,    // not version 2
+    kCsrcsPastEnd,  // the CSRC list runs past the packet
+    kBadExtension,  // the extension header or its data runs past the packet
+    kBadPadding     // a padding count of 0 or one reaching into the header
 };
 
 // Offsets are from the packet's first byte.
@@ -37,7 +37,7 @@ struct RtpHeader {
     size_t extension_offset = 0;  // its data, behind the extension's own four bytes
     size_t extension_length = 0;  // in bytes
     size_t payload_offset = 0;
-    size_t payload_length = 0;   // without the padding
+    size_t payload_length = 0;  // without the padding
 };
 
 // The version is read before anything else, so a caller may look at the

@@ -12,8 +12,7 @@ uint32_t from_bytes(const uint8_t ip[4]) {
 }  // namespace
 
 RTPIPv4Address::RTPIPv4Address(uint32_t ip_, uint16_t port_, bool rtcpmux)
-    : RTPAddress(IPv4Address), ip(ip_), port(port_),
-      rtcpsendport(rtcpmux ? port_ : static_cast<uint16_t>(port_ + 1)) {}
+    : RTPAddress(IPv4Address), ip(ip_), port(port_), rtcpsendport(rtcpmux ? port_ : static_cast<uint16_t>(port_ + 1)) {}
 
 RTPIPv4Address::RTPIPv4Address(uint32_t ip_, uint16_t port_, uint16_t rtcpsendport_)
     : RTPAddress(IPv4Address), ip(ip_), port(port_), rtcpsendport(rtcpsendport_) {}

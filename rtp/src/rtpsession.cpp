@@ -33,9 +33,7 @@ std::string default_cname() {
 
 // RFC 3550 section 6.3.1: spread reports over [0.5, 1.5] of the interval so
 // many channels started together do not report in step.
-uint64_t jittered(uint64_t interval_us, std::minstd_rand& rng) {
-    return interval_us / 2 + rng() % interval_us;
-}
+uint64_t jittered(uint64_t interval_us, std::minstd_rand& rng) { return interval_us / 2 + rng() % interval_us; }
 
 std::minstd_rand& report_rng() {
     static thread_local std::minstd_rand rng(std::random_device{}());
@@ -76,7 +74,8 @@ namespace {
 uint32_t clock_rate_for(uint8_t payload_type) {
     switch (payload_type) {
         case 6: return 16000;
-        case 10: case 11: return 44100;
+        case 10:
+        case 11: return 44100;
         case 14: return 90000;
         default: return payload_type < 24 ? 8000 : 90000;
     }

@@ -4,8 +4,6 @@
 
 namespace jrtplib {
 
-int RTPSessionParams::SetUsePollThread(bool usethread) {
-    return usethread ? ERR_RTP_SESSIONPARAMS_NOPOLLTHREAD : 0;
-}
+int RTPSessionParams::SetUsePollThread(bool usethread) { return usethread ? ERR_RTP_SESSIONPARAMS_NOPOLLTHREAD : 0; }
 
 }  // namespace jrtplib

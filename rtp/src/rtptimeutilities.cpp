@@ -50,8 +50,6 @@ RTPTime& RTPTime::operator+=(const RTPTime& t) {
     return *this;
 }
 
-bool RTPTime::operator<(const RTPTime& t) const {
-    return sec < t.sec || (sec == t.sec && microsec < t.microsec);
-}
+bool RTPTime::operator<(const RTPTime& t) const { return sec < t.sec || (sec == t.sec && microsec < t.microsec); }
 
 }  // namespace jrtplib

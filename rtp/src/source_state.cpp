@@ -87,11 +87,8 @@ Admit SourceState::admit(uint16_t seq, uint32_t& ext) {
         return Admit::kProbation;
     }
     switch (counts_.move(seq)) {
-        case rtp_shared::SequenceCounts::Move::kInOrder:
-            ext = counts_.cycles + seq;
-            break;
-        case rtp_shared::SequenceCounts::Move::kJump:
-            return Admit::kBadSequence;
+        case rtp_shared::SequenceCounts::Move::kInOrder: ext = counts_.cycles + seq; break;
+        case rtp_shared::SequenceCounts::Move::kJump: return Admit::kBadSequence;
         case rtp_shared::SequenceCounts::Move::kRestart:
             // Two packets in a row after a jump: the sender restarted its numbering.
             init_seq(seq);

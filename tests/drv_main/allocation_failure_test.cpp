@@ -13,14 +13,14 @@
 
 #include "drv_main/registration.h"
 #include "host/drvcom.h"
+#include "host/log.h"
 #include "host/media_helpers.h"
 #include "host/xmltree.h"
 #include "host_runtime/config/stand_in_log.h"
 #include "pelco/control/settle_wait.h"
 #include "pelco/pelco.h"
-#include "tests/support/soap_camera.h"
-#include "host/log.h"
 #include "tests/support/port_range.h"
+#include "tests/support/soap_camera.h"
 #include "tests/support/temp_dir.h"
 
 int msbdrv_control(unsigned long long umsid, void** config, void** command);
@@ -119,7 +119,8 @@ struct Tree {
 std::string camera_config(int http_port, int rtsp_port, int rtp_port_base) {
     return "<config><src_property_list><ip_address>127.0.0.1</ip_address>"
            "<user_name>operator-with-a-long-name</user_name><password>a-password-longer-than-sixteen</password>"
-           "<port>" + std::to_string(http_port) + "</port><rtsp_port>" + std::to_string(rtsp_port) +
+           "<port>" +
+           std::to_string(http_port) + "</port><rtsp_port>" + std::to_string(rtsp_port) +
            "</rtsp_port><rtp_port_base>" + std::to_string(rtp_port_base) +
            "</rtp_port_base><stream_profiles>2</stream_profiles>"
            "<video_size>18</video_size><frame_rate>17</frame_rate><rec_file_fmt>1</rec_file_fmt>"
@@ -227,8 +228,9 @@ TEST_F(AllocationFailure, ControlCommandAnswersFailure) {
     soaptest::Camera camera;
     ASSERT_TRUE(camera.camsim.running());
     Tree config(camera_config(camera.camsim.http_port(), camera.camsim.rtsp_port(), ports_.base()));
-    Tree zoom_in("<config><msb_control><command>11</command><ptz_command>23</ptz_command>"
-                 "<ptz_arg>8</ptz_arg></msb_control></config>");
+    Tree zoom_in(
+        "<config><msb_control><command>11</command><ptz_command>23</ptz_command>"
+        "<ptz_arg>8</ptz_arg></msb_control></config>");
     const unsigned long long umsid = make_long_long(PELCO_VENDOR, 0);
     msbdrv_control(umsid, config.tree, zoom_in.tree);  // first use loads what stays loaded
     Outcome clean = run(0, [&] { msbdrv_control(umsid, config.tree, zoom_in.tree); });

@@ -51,7 +51,9 @@ bool is_time_stamp(const std::string& text) {
 
 class ChannelRecord : public ::testing::Test {
 protected:
-    std::string log_of(int channel) { return testsupport::read_text_file(root_.path() + "/log/record_ch" + std::to_string(channel) + ".log"); }
+    std::string log_of(int channel) {
+        return testsupport::read_text_file(root_.path() + "/log/record_ch" + std::to_string(channel) + ".log");
+    }
     testsupport::MsbRoot root_;
 };
 
@@ -73,7 +75,7 @@ const RecordCase kRecordCases[] = {
     {~0ULL, 1, "->  OpenCH : SubStream_-2  "},
     {~0ULL, 129, "->  OpenCH : MultiStream_-1"},
     {0x80000000ULL, 1, "->  OpenCH : SubStream_-2147483649  "},  // the lowest int: s - 1 is below it
-    {0x700000001ULL, 1, "->  OpenCH : MainStream   "},  // only the low half chooses the kind
+    {0x700000001ULL, 1, "->  OpenCH : MainStream   "},           // only the low half chooses the kind
     {1, 0, "-> CloseCH : MainStream   "},
     {2, 128, "-> CloseCH : MultiStream_2"},
 };
@@ -148,8 +150,8 @@ TEST_F(ChannelRecord, TimeStampIsOneClockReading) {
     else ::unsetenv("TZ");
     ::tzset();
     ASSERT_EQ(r, 0);
-    EXPECT_EQ(log_of(44), std::string("->  OpenCH : MainStream   ") + std::string(25, ' ') +
-                              "[2025-12-31 23:59:59.999999\n");
+    EXPECT_EQ(log_of(44),
+              std::string("->  OpenCH : MainStream   ") + std::string(25, ' ') + "[2025-12-31 23:59:59.999999\n");
 }
 
 // The host's user streaming support decides, with the source's streaming
@@ -162,10 +164,8 @@ TEST_F(ChannelRecord, UserStreamingModeNeedsTheHostsSupport) {
         const char* kind;  // of an open of stream 3
     };
     const Case cases[] = {
-        {false, 1, false, false, "SubStream_2  "},
-        {false, 0, false, false, "SubStream_2  "},
-        {true, 1, true, false, "MultiStream_3"},
-        {true, 0, false, true, "SubStream_2  "},
+        {false, 1, false, false, "SubStream_2  "}, {false, 0, false, false, "SubStream_2  "},
+        {true, 1, true, false, "MultiStream_3"},   {true, 0, false, true, "SubStream_2  "},
         {true, 2, false, false, "SubStream_2  "},
     };
     int channel = 60;

@@ -17,8 +17,8 @@
 #include "host/evth.h"
 #include "host/media_helpers.h"
 #include "host/media_source.h"
-#include "host_runtime/registry/stand_in_media_source.h"
 #include "host/xmltree.h"
+#include "host_runtime/registry/stand_in_media_source.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -67,8 +67,7 @@ struct Driver {
         table = static_cast<TDvrComInfo*>(dlsym(library, "drv_info"));
         init = reinterpret_cast<int (*)()>(dlsym(library, "_Z11msbdrv_initv"));
         release = reinterpret_cast<int (*)()>(dlsym(library, "_Z14msbdrv_releasev"));
-        capabilities =
-            reinterpret_cast<int (*)()>(dlsym(library, "_Z41msbdrv_get_media_source_base_capabilitiesv"));
+        capabilities = reinterpret_cast<int (*)()>(dlsym(library, "_Z41msbdrv_get_media_source_base_capabilitiesv"));
     }
 };
 
@@ -193,8 +192,7 @@ TEST_F(DriverBinding, EveryEntryAnswersANullObjectWithoutTouchingIt) {
         {"start_channel", t.start_channel(nullptr, 0), -1},
         {"stop_channel", t.stop_channel(nullptr, 0), -1},
         {"cancel_start_channel", t.cancel_start_channel(nullptr, 0), -1},
-        {"get_all_media_property_value",
-         t.get_all_media_property_value(nullptr, 0, nullptr, 0, 0, values, values), -1},
+        {"get_all_media_property_value", t.get_all_media_property_value(nullptr, 0, nullptr, 0, 0, values, values), -1},
         {"get_multi_stream_def_values", t.get_multi_stream_def_values(nullptr, 0, nullptr, 0, values), -1},
         {"set_event", t.set_event(nullptr, 1, 2, 3, nullptr), -1},
         {"start_event", t.start_event(nullptr), -1},
@@ -217,8 +215,8 @@ TEST_F(DriverBinding, EveryEntryAnswersANullObjectWithoutTouchingIt) {
         {"create_file_generator", t.create_file_generator(nullptr) == nullptr, 1},
         {"feed_file_generator", t.feed_file_generator(nullptr, nullptr), 0},
         {"make_play_tmp_file_by_file_generator", t.make_play_tmp_file_by_file_generator(nullptr, nullptr), 0},
-        {"get_key_frame_by_file_generator",
-         t.get_key_frame_by_file_generator(nullptr, nullptr, nullptr, nullptr, 0), 0},
+        {"get_key_frame_by_file_generator", t.get_key_frame_by_file_generator(nullptr, nullptr, nullptr, nullptr, 0),
+         0},
         {"get_cur_index_table_by_file_generator", t.get_cur_index_table_by_file_generator(nullptr, nullptr, 0), 0},
     };
     for (const Case& c : cases) EXPECT_EQ(c.answer, c.expected) << c.entry;

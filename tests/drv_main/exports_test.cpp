@@ -20,7 +20,8 @@ Fn symbol(const char* mangled) {
 
 // The by-value and by-reference string lists of the current (not reference-counted) string.
 constexpr const char* kGetAllMediaPropertyValue =
-    "_Z35msbdrv_get_all_media_property_valueiyPPviiNSt7__cxx114listINS1_12basic_stringIcSt11char_traitsIcESaIcEEESaIS7_EEERS9_";
+    "_Z35msbdrv_get_all_media_property_valueiyPPviiNSt7__cxx114listINS1_12basic_stringIcSt11char_traitsIcESaIcEEESaIS7_"
+    "EEERS9_";
 
 class Exports : public ::testing::Test {
 protected:

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <set>
 #include <sstream>
+#include <string>
 #include <tuple>
 #include <type_traits>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -18,58 +18,85 @@
 #include "tests/support/temp_dir.h"
 
 // result, name, parameter list, argument names, the export's mangled name
-#define FORWARDING_EXPORTS(X) \
-    X(int, create_media_source_base, (TMsbInfo* a), (a), "_Z31msbdrv_create_media_source_baseP8TMsbInfo") \
-    X(int, destroy_media_source_base, (int a), (a), "_Z32msbdrv_destroy_media_source_basei") \
-    X(int, get_stream_capabilities, (int a, unsigned int* b), (a, b), "_Z30msbdrv_get_stream_capabilitiesiPj") \
-    X(int, get_multi_stream_info, (int a, int* b), (a, b), "_Z28msbdrv_get_multi_stream_infoiPi") \
-    X(int, update_multi_stream_info, (int a), (a), "_Z31msbdrv_update_multi_stream_infoi") \
-    X(unsigned long long, get_umsid, (int a), (a), "_Z16msbdrv_get_umsidi") \
-    X(int, get_umsid_info, (int a, umsid_info_st* b), (a, b), "_Z21msbdrv_get_umsid_infoiP13umsid_info_st") \
-    X(int, get_umsid_info_V2, (int a, umsid_info_st* b, char* c, char* d, int& e), (a, b, c, d, e), "_Z24msbdrv_get_umsid_info_V2iP13umsid_info_stPcS1_Ri") \
-    X(int, get_dev_info, (int a, TMediaSourceDeviceInfo* b), (a, b), "_Z19msbdrv_get_dev_infoiP22TMediaSourceDeviceInfo") \
-    X(int, reconfig, (int a, void** b, unsigned long long c), (a, b, c), "_Z15msbdrv_reconfigiPPvy") \
-    X(int, reconfig_channel, (int a, int b), (a, b), "_Z23msbdrv_reconfig_channelii") \
-    X(int, start_channel, (int a), (a), "_Z20msbdrv_start_channeli") \
-    X(int, stop_channel, (int a), (a), "_Z19msbdrv_stop_channeli") \
-    X(int, cancel_start_channel, (int a), (a), "_Z27msbdrv_cancel_start_channeli") \
-    X(int, new_start_channel, (int a), (a), "_Z24msbdrv_new_start_channeli") \
-    X(int, new_stop_channel, (int a), (a), "_Z23msbdrv_new_stop_channeli") \
-    X(int, new_cancel_start_channel, (int a), (a), "_Z31msbdrv_new_cancel_start_channeli") \
-    X(int, open_channel, (int a, int b), (a, b), "_Z19msbdrv_open_channelii") \
-    X(int, close_channel, (int a, int b), (a, b), "_Z20msbdrv_close_channelii") \
-    X(int, cancel_open_channel, (int a, int b), (a, b), "_Z26msbdrv_cancel_open_channelii") \
-    X(int, read_channel_stream, (int a, int b, unsigned char* c, int d), (a, b, c, d), "_Z26msbdrv_read_channel_streamiiPhi") \
-    X(int, get_channel_status, (int a, media_channel_info_st* b), (a, b), "_Z25msbdrv_get_channel_statusiP21media_channel_info_st") \
-    X(int, start_media_stream, (int a, int b), (a, b), "_Z25msbdrv_start_media_streamii") \
-    X(int, stop_media_stream, (int a, int b), (a, b), "_Z24msbdrv_stop_media_streamii") \
-    X(int, media_stream_control, (int a, int b, media_channel_stream_ctrl_st* c), (a, b, c), "_Z27msbdrv_media_stream_controliiP28media_channel_stream_ctrl_st") \
-    X(int, get_stream_status, (int a, int b, int* c), (a, b, c), "_Z24msbdrv_get_stream_statusiiPi") \
-    X(int, get_status_info, (int a, int b, int* c, int* d, int* e), (a, b, c, d, e), "_Z22msbdrv_get_status_infoiiPiS_S_") \
-    X(int, get_status_info_v2, (int a, int b, media_channel_stream_status_info_st* c), (a, b, c), "_Z25msbdrv_get_status_info_v2iiP35media_channel_stream_status_info_st") \
-    X(int, is_stream_data_available, (int a, int b), (a, b), "_Z31msbdrv_is_stream_data_availableii") \
-    X(int, read_stream_data, (int a, int b, unsigned char* c, int d), (a, b, c, d), "_Z23msbdrv_read_stream_dataiiPhi") \
-    X(int, feed_data_to_frame_group_maker, (int a, int b, long long* c, long long* d, int e), (a, b, c, d, e), "_Z37msbdrv_feed_data_to_frame_group_makeriiPxS_i") \
-    X(int, create_recording_file_generator, (int a, int b, TRecorder* c, void** d), (a, b, c, d), "_Z38msbdrv_create_recording_file_generatoriiP9TRecorderPPv") \
-    X(int, feed_data_to_recording_file_generator, (int a, int b, long long* c), (a, b, c), "_Z44msbdrv_feed_data_to_recording_file_generatoriiPx") \
-    X(int, request_recording_file_generator_to_reset, (int a), (a), "_Z48msbdrv_request_recording_file_generator_to_reseti") \
-    X(int, request_recording_file_generator_to_make_play_tmp_file, (int a, char* b), (a, b), "_Z61msbdrv_request_recording_file_generator_to_make_play_tmp_fileiPc") \
-    X(int, request_recording_file_generator_to_get_key_frame, (int a, date_st* b, date_st* c, unsigned char* d, int e), (a, b, c, d, e), "_Z56msbdrv_request_recording_file_generator_to_get_key_frameiP7date_stS0_Phi") \
-    X(int, request_recording_file_generator_to_get_cur_index_table, (int a, unsigned char* b, int c), (a, b, c), "_Z62msbdrv_request_recording_file_generator_to_get_cur_index_tableiPhi") \
-    X(int, ptz_open, (unsigned long long a, void** b, int c, int d, char* e), (a, b, c, d, e), "_Z15msbdrv_ptz_openyPPviiPc") \
-    X(int, ptz_close, (int a), (a), "_Z16msbdrv_ptz_closei") \
-    X(int, ptz_next, (int a, int* b, int* c), (a, b, c), "_Z15msbdrv_ptz_nextiPiS_") \
-    X(int, ptz_get_result, (int a, void* b, int* c), (a, b, c), "_Z21msbdrv_ptz_get_resultiPvPi") \
-    X(int, request_event_action, (TMediaSourceInfo* a, int b, int c, int d, int e, void** f), (a, b, c, d, e, f), "_Z27msbdrv_request_event_actionP16TMediaSourceInfoiiiiPPv") \
-    X(int, new_set_event, (int a, int b, int c, void** d), (a, b, c, d), "_Z20msbdrv_new_set_eventiiiPPv") \
-    X(int, new_start_event, (int a), (a), "_Z22msbdrv_new_start_eventi") \
-    X(int, new_stop_event, (int a), (a), "_Z21msbdrv_new_stop_eventi") \
-    X(int, open_dynamic_cfg_session, (unsigned long long a, void** b, int& c), (a, b, c), "_Z31msbdrv_open_dynamic_cfg_sessionyPPvRi") \
-    X(int, close_dynamic_cfg_session, (int a), (a), "_Z32msbdrv_close_dynamic_cfg_sessioni") \
-    X(int, check_constraint, (int a, int b, int c, int d, int e, bool& f), (a, b, c, d, e, f), "_Z23msbdrv_check_constraintiiiiiRb") \
-    X(int, check_constraint_V2, (int a, int b, int c, int d, int e, bool& f, int g, int h), (a, b, c, d, e, f, g, h), "_Z26msbdrv_check_constraint_V2iiiiiRbii") \
-    X(int, get_multi_stream_def_values, (int a, unsigned long long b, void** c, int d, string_list& e), (a, b, c, d, e), "_Z34msbdrv_get_multi_stream_def_valuesiyPPviRNSt7__cxx114listINS1_12basic_stringIcSt11char_traitsIcESaIcEEESaIS7_EEE") \
-    X(int, get_all_media_property_value, (int a, unsigned long long b, void** c, int d, int e, string_list f, string_list& g), (a, b, c, d, e, f, g), "_Z35msbdrv_get_all_media_property_valueiyPPviiNSt7__cxx114listINS1_12basic_stringIcSt11char_traitsIcESaIcEEESaIS7_EEERS9_")
+#define FORWARDING_EXPORTS(X)                                                                                         \
+    X(int, create_media_source_base, (TMsbInfo * a), (a), "_Z31msbdrv_create_media_source_baseP8TMsbInfo")            \
+    X(int, destroy_media_source_base, (int a), (a), "_Z32msbdrv_destroy_media_source_basei")                          \
+    X(int, get_stream_capabilities, (int a, unsigned int* b), (a, b), "_Z30msbdrv_get_stream_capabilitiesiPj")        \
+    X(int, get_multi_stream_info, (int a, int* b), (a, b), "_Z28msbdrv_get_multi_stream_infoiPi")                     \
+    X(int, update_multi_stream_info, (int a), (a), "_Z31msbdrv_update_multi_stream_infoi")                            \
+    X(unsigned long long, get_umsid, (int a), (a), "_Z16msbdrv_get_umsidi")                                           \
+    X(int, get_umsid_info, (int a, umsid_info_st* b), (a, b), "_Z21msbdrv_get_umsid_infoiP13umsid_info_st")           \
+    X(int, get_umsid_info_V2, (int a, umsid_info_st* b, char* c, char* d, int& e), (a, b, c, d, e),                   \
+      "_Z24msbdrv_get_umsid_info_V2iP13umsid_info_stPcS1_Ri")                                                         \
+    X(int, get_dev_info, (int a, TMediaSourceDeviceInfo* b), (a, b),                                                  \
+      "_Z19msbdrv_get_dev_infoiP22TMediaSourceDeviceInfo")                                                            \
+    X(int, reconfig, (int a, void** b, unsigned long long c), (a, b, c), "_Z15msbdrv_reconfigiPPvy")                  \
+    X(int, reconfig_channel, (int a, int b), (a, b), "_Z23msbdrv_reconfig_channelii")                                 \
+    X(int, start_channel, (int a), (a), "_Z20msbdrv_start_channeli")                                                  \
+    X(int, stop_channel, (int a), (a), "_Z19msbdrv_stop_channeli")                                                    \
+    X(int, cancel_start_channel, (int a), (a), "_Z27msbdrv_cancel_start_channeli")                                    \
+    X(int, new_start_channel, (int a), (a), "_Z24msbdrv_new_start_channeli")                                          \
+    X(int, new_stop_channel, (int a), (a), "_Z23msbdrv_new_stop_channeli")                                            \
+    X(int, new_cancel_start_channel, (int a), (a), "_Z31msbdrv_new_cancel_start_channeli")                            \
+    X(int, open_channel, (int a, int b), (a, b), "_Z19msbdrv_open_channelii")                                         \
+    X(int, close_channel, (int a, int b), (a, b), "_Z20msbdrv_close_channelii")                                       \
+    X(int, cancel_open_channel, (int a, int b), (a, b), "_Z26msbdrv_cancel_open_channelii")                           \
+    X(int, read_channel_stream, (int a, int b, unsigned char* c, int d), (a, b, c, d),                                \
+      "_Z26msbdrv_read_channel_streamiiPhi")                                                                          \
+    X(int, get_channel_status, (int a, media_channel_info_st* b), (a, b),                                             \
+      "_Z25msbdrv_get_channel_statusiP21media_channel_info_st")                                                       \
+    X(int, start_media_stream, (int a, int b), (a, b), "_Z25msbdrv_start_media_streamii")                             \
+    X(int, stop_media_stream, (int a, int b), (a, b), "_Z24msbdrv_stop_media_streamii")                               \
+    X(int, media_stream_control, (int a, int b, media_channel_stream_ctrl_st* c), (a, b, c),                          \
+      "_Z27msbdrv_media_stream_controliiP28media_channel_stream_ctrl_st")                                             \
+    X(int, get_stream_status, (int a, int b, int* c), (a, b, c), "_Z24msbdrv_get_stream_statusiiPi")                  \
+    X(int, get_status_info, (int a, int b, int* c, int* d, int* e), (a, b, c, d, e),                                  \
+      "_Z22msbdrv_get_status_infoiiPiS_S_")                                                                           \
+    X(int, get_status_info_v2, (int a, int b, media_channel_stream_status_info_st* c), (a, b, c),                     \
+      "_Z25msbdrv_get_status_info_v2iiP35media_channel_stream_status_info_st")                                        \
+    X(int, is_stream_data_available, (int a, int b), (a, b), "_Z31msbdrv_is_stream_data_availableii")                 \
+    X(int, read_stream_data, (int a, int b, unsigned char* c, int d), (a, b, c, d),                                   \
+      "_Z23msbdrv_read_stream_dataiiPhi")                                                                             \
+    X(int, feed_data_to_frame_group_maker, (int a, int b, long long* c, long long* d, int e), (a, b, c, d, e),        \
+      "_Z37msbdrv_feed_data_to_frame_group_makeriiPxS_i")                                                             \
+    X(int, create_recording_file_generator, (int a, int b, TRecorder* c, void** d), (a, b, c, d),                     \
+      "_Z38msbdrv_create_recording_file_generatoriiP9TRecorderPPv")                                                   \
+    X(int, feed_data_to_recording_file_generator, (int a, int b, long long* c), (a, b, c),                            \
+      "_Z44msbdrv_feed_data_to_recording_file_generatoriiPx")                                                         \
+    X(int, request_recording_file_generator_to_reset, (int a), (a),                                                   \
+      "_Z48msbdrv_request_recording_file_generator_to_reseti")                                                        \
+    X(int, request_recording_file_generator_to_make_play_tmp_file, (int a, char* b), (a, b),                          \
+      "_Z61msbdrv_request_recording_file_generator_to_make_play_tmp_fileiPc")                                         \
+    X(int, request_recording_file_generator_to_get_key_frame,                                                         \
+      (int a, date_st* b, date_st* c, unsigned char* d, int e), (a, b, c, d, e),                                      \
+      "_Z56msbdrv_request_recording_file_generator_to_get_key_frameiP7date_stS0_Phi")                                 \
+    X(int, request_recording_file_generator_to_get_cur_index_table, (int a, unsigned char* b, int c), (a, b, c),      \
+      "_Z62msbdrv_request_recording_file_generator_to_get_cur_index_tableiPhi")                                       \
+    X(int, ptz_open, (unsigned long long a, void** b, int c, int d, char* e), (a, b, c, d, e),                        \
+      "_Z15msbdrv_ptz_openyPPviiPc")                                                                                  \
+    X(int, ptz_close, (int a), (a), "_Z16msbdrv_ptz_closei")                                                          \
+    X(int, ptz_next, (int a, int* b, int* c), (a, b, c), "_Z15msbdrv_ptz_nextiPiS_")                                  \
+    X(int, ptz_get_result, (int a, void* b, int* c), (a, b, c), "_Z21msbdrv_ptz_get_resultiPvPi")                     \
+    X(int, request_event_action, (TMediaSourceInfo * a, int b, int c, int d, int e, void** f), (a, b, c, d, e, f),    \
+      "_Z27msbdrv_request_event_actionP16TMediaSourceInfoiiiiPPv")                                                    \
+    X(int, new_set_event, (int a, int b, int c, void** d), (a, b, c, d), "_Z20msbdrv_new_set_eventiiiPPv")            \
+    X(int, new_start_event, (int a), (a), "_Z22msbdrv_new_start_eventi")                                              \
+    X(int, new_stop_event, (int a), (a), "_Z21msbdrv_new_stop_eventi")                                                \
+    X(int, open_dynamic_cfg_session, (unsigned long long a, void** b, int& c), (a, b, c),                             \
+      "_Z31msbdrv_open_dynamic_cfg_sessionyPPvRi")                                                                    \
+    X(int, close_dynamic_cfg_session, (int a), (a), "_Z32msbdrv_close_dynamic_cfg_sessioni")                          \
+    X(int, check_constraint, (int a, int b, int c, int d, int e, bool& f), (a, b, c, d, e, f),                        \
+      "_Z23msbdrv_check_constraintiiiiiRb")                                                                           \
+    X(int, check_constraint_V2, (int a, int b, int c, int d, int e, bool& f, int g, int h), (a, b, c, d, e, f, g, h), \
+      "_Z26msbdrv_check_constraint_V2iiiiiRbii")                                                                      \
+    X(int, get_multi_stream_def_values, (int a, unsigned long long b, void** c, int d, string_list& e),               \
+      (a, b, c, d, e),                                                                                                \
+      "_Z34msbdrv_get_multi_stream_def_valuesiyPPviRNSt7__cxx114listINS1_12basic_stringIcSt11char_"                   \
+      "traitsIcESaIcEEESaIS7_EEE")                                                                                    \
+    X(int, get_all_media_property_value,                                                                              \
+      (int a, unsigned long long b, void** c, int d, int e, string_list f, string_list& g), (a, b, c, d, e, f, g),    \
+      "_Z35msbdrv_get_all_media_property_valueiyPPviiNSt7__cxx114listINS1_12basic_stringIcSt11char_"                  \
+      "traitsIcESaIcEEESaIS7_EEERS9_")
 
 namespace {
 
@@ -133,10 +160,10 @@ R answer() {
 }  // namespace
 
 #define EXPAND(...) __VA_ARGS__
-#define RECORDING_HOST(R, name, params, args, mangled)        \
-    R drvcom_##name(void* handle, EXPAND params) {            \
+#define RECORDING_HOST(R, name, params, args, mangled)           \
+    R drvcom_##name(void* handle, EXPAND params) {               \
         g_calls.push_back(describe(#name, handle, EXPAND args)); \
-        return answer<R>();                                   \
+        return answer<R>();                                      \
     }
 FORWARDING_EXPORTS(RECORDING_HOST)
 

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "host/log.h"
-#include "host_runtime/config/stand_in_log.h"
 #include "host/media_helpers.h"
 #include "host/xmltree.h"
+#include "host_runtime/config/stand_in_log.h"
 #include "tests/support/camera_tree.h"
 #include "tests/support/camsim_process.h"
 #include "tests/support/temp_dir.h"

@@ -19,7 +19,8 @@ namespace {
 
 std::vector<unsigned char> from_hex(const std::string& hex) {
     std::vector<unsigned char> out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     return out;
 }
 
@@ -80,9 +81,9 @@ INSTANTIATE_TEST_SUITE_P(Encoders, SpsDecode, ::testing::ValuesIn(kSpsCases),
 
 TEST(SpsDecodeGarbage, RefusesSetsNoEncoderWrites) {
     const std::vector<unsigned char> cases[] = {
-        std::vector<unsigned char>(40, 0x00),  // endless exp-Golomb prefix
-        from_hex("42c0"),                      // cut off after the profile
-        from_hex("42c01fff"),                  // set id out of range, then cut off
+        std::vector<unsigned char>(40, 0x00),    // endless exp-Golomb prefix
+        from_hex("42c0"),                        // cut off after the profile
+        from_hex("42c01fff"),                    // set id out of range, then cut off
         std::vector<unsigned char>(2000, 0x42),  // longer than any real set
     };
     for (const auto& c : cases) {
@@ -135,7 +136,7 @@ private:
 
 // Fields of a high-profile 352x288 set that a hostile camera may bend.
 struct HostileSps {
-    int64_t delta_scale = 0;          // first delta of the first scaling list
+    int64_t delta_scale = 0;  // first delta of the first scaling list
     uint64_t max_ref_frames = 1;
     uint64_t height_map_units_minus1 = 17;
     bool frame_mbs_only = true;
@@ -144,9 +145,9 @@ struct HostileSps {
 
 std::vector<unsigned char> hostile_sps(const HostileSps& f) {
     SpsWriter w;
-    w.bits(100, 8).bits(0, 8).bits(30, 8).ue(0);    // High profile, level 3, id 0
-    w.ue(1).ue(0).ue(0).bits(0, 1).bits(1, 1);      // 4:2:0, 8 bits, scaling matrix present
-    w.bits(1, 1).se(f.delta_scale);                 // list 0 present
+    w.bits(100, 8).bits(0, 8).bits(30, 8).ue(0);  // High profile, level 3, id 0
+    w.ue(1).ue(0).ue(0).bits(0, 1).bits(1, 1);    // 4:2:0, 8 bits, scaling matrix present
+    w.bits(1, 1).se(f.delta_scale);               // list 0 present
     for (int j = 1; j < 16; ++j) w.se(0);
     for (int i = 1; i < 8; ++i) w.bits(0, 1);
     w.ue(0).ue(1).bits(0, 1).se(0).se(0).ue(1).se(f.offset_for_ref_frame);  // pic_order_cnt_type 1
@@ -175,7 +176,10 @@ TEST(SpsDecodeHostile, FieldsOutsideTheirRangeAreRefused) {
         {"delta_scale_near_2_to_31", {2147483647}, media::h264::SpsResult::kMalformed, 0},
         {"sixteen_reference_frames", {0, 16}, media::h264::SpsResult::kOk, 288},
         {"seventeen_reference_frames", {0, 17}, media::h264::SpsResult::kMalformed, 0},
-        {"field_height_that_would_wrap_when_doubled", {0, 1, 2147483655u, false}, media::h264::SpsResult::kMalformed, 0},
+        {"field_height_that_would_wrap_when_doubled",
+         {0, 1, 2147483655u, false},
+         media::h264::SpsResult::kMalformed,
+         0},
         {"field_pictures", {0, 1, 8, false}, media::h264::SpsResult::kOk, 288},
         {"largest_offset_for_ref_frame", {0, 1, 17, true, 2147483647}, media::h264::SpsResult::kOk, 288},
         {"smallest_offset_for_ref_frame", {0, 1, 17, true, -2147483647}, media::h264::SpsResult::kOk, 288},

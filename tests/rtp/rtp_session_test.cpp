@@ -2,8 +2,8 @@
 // broken packets, receiver reports and BYE, against real sockets.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <poll.h>
+#include <ostream>
 
 #include <chrono>
 #include <string>
@@ -179,9 +179,9 @@ TEST(PacketShapes, ParseReportsEachFault) {
         Shape shape;
         int error;
     } cases[] = {
-        {Shape::kTooShort, ERR_RTP_PACKET_TOOSHORT},     {Shape::kCsrcBeyondEnd, ERR_RTP_PACKET_TOOSHORT},
+        {Shape::kTooShort, ERR_RTP_PACKET_TOOSHORT},         {Shape::kCsrcBeyondEnd, ERR_RTP_PACKET_TOOSHORT},
         {Shape::kBadExtension, ERR_RTP_PACKET_BADEXTENSION}, {Shape::kBadPadding, ERR_RTP_PACKET_BADPADDING},
-        {Shape::kVersion1, ERR_RTP_PACKET_BADVERSION},   {Shape::kExtended, 0},
+        {Shape::kVersion1, ERR_RTP_PACKET_BADVERSION},       {Shape::kExtended, 0},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> bytes = rtptest::build_packet({kCamera, 7, c.shape});
@@ -258,12 +258,15 @@ TEST(Rtcp, ReceiverReportsTheCameraThenSaysBye) {
     EXPECT_EQ(rtcp_types(report), (std::vector<int>{201, 202}));
     ASSERT_GE(report.size(), 32u);
     EXPECT_EQ(report[0] & 0x1F, 1) << "one report block";
-    uint32_t reported = (uint32_t{report[8]} << 24) | (uint32_t{report[9]} << 16) | (uint32_t{report[10]} << 8) | report[11];
+    uint32_t reported =
+        (uint32_t{report[8]} << 24) | (uint32_t{report[9]} << 16) | (uint32_t{report[10]} << 8) | report[11];
     EXPECT_EQ(reported, kCamera);
-    uint32_t highest = (uint32_t{report[16]} << 24) | (uint32_t{report[17]} << 16) | (uint32_t{report[18]} << 8) | report[19];
+    uint32_t highest =
+        (uint32_t{report[16]} << 24) | (uint32_t{report[17]} << 16) | (uint32_t{report[18]} << 8) | report[19];
     EXPECT_EQ(highest, 109u);
     // Time stamps 1 ms apart that all arrive at once: the jitter is no longer 0.
-    uint32_t jitter = (uint32_t{report[20]} << 24) | (uint32_t{report[21]} << 16) | (uint32_t{report[22]} << 8) | report[23];
+    uint32_t jitter =
+        (uint32_t{report[20]} << 24) | (uint32_t{report[21]} << 16) | (uint32_t{report[22]} << 8) | report[23];
     EXPECT_GT(jitter, 0u);
 
     r->session.BYEDestroy(RTPTime(1, 0), "bye", 3);

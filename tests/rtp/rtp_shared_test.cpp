@@ -64,8 +64,7 @@ TEST(SequenceCounts, MovesAtTheBoundsOfAppendixA1) {
         {"loss_just_under_the_dropout", 1000, {{3999, Move::kInOrder}}, 3999},
         {"jump_of_the_dropout_is_held", 1000, {{4000, Move::kJump}}, 1000},
         {"jump_confirmed_by_the_next_number", 1000, {{4000, Move::kJump}, {4001, Move::kRestart}}, 1000},
-        {"second_jump_is_held_again", 1000, {{4000, Move::kJump}, {5000, Move::kJump}, {5001, Move::kRestart}},
-         1000},
+        {"second_jump_is_held_again", 1000, {{4000, Move::kJump}, {5000, Move::kJump}, {5001, Move::kRestart}}, 1000},
         {"late_by_99", 1000, {{901, Move::kBehind}}, 1000},
         {"back_by_100_is_a_jump", 1000, {{900, Move::kJump}}, 1000},
         {"late_across_the_wrap", 2, {{65535, Move::kBehind}}, 2},
@@ -131,10 +130,7 @@ TEST(RtcpWriter, ByeIsPaddedToWholeWordsAndRefusedWhenItDoesNotFit) {
     } cases[] = {
         {"no_reason", nullptr, 0, {0x81, 203, 0x00, 0x01, 0xDE, 0xAD, 0xBE, 0xEF}},
         {"reason_fills_the_word", "bye", 3, {0x81, 203, 0x00, 0x02, 0xDE, 0xAD, 0xBE, 0xEF, 3, 'b', 'y', 'e'}},
-        {"reason_padded",
-         "gone",
-         4,
-         {0x81, 203, 0x00, 0x03, 0xDE, 0xAD, 0xBE, 0xEF, 4, 'g', 'o', 'n', 'e', 0, 0, 0}},
+        {"reason_padded", "gone", 4, {0x81, 203, 0x00, 0x03, 0xDE, 0xAD, 0xBE, 0xEF, 4, 'g', 'o', 'n', 'e', 0, 0, 0}},
     };
     for (const auto& c : cases) {
         uint8_t out[64];

@@ -10,13 +10,13 @@ namespace rtptest {
 
 enum class Shape {
     kPlain,
-    kPadded,          // three padding bytes, counted in the last one
-    kExtended,        // an 8-byte header extension
-    kWithCsrcs,       // two contributing sources
-    kTooShort,        // 8 bytes, less than the fixed header
-    kCsrcBeyondEnd,   // CSRC count larger than the packet
-    kBadExtension,    // extension length runs past the end
-    kBadPadding,      // padding count larger than the payload
+    kPadded,         // three padding bytes, counted in the last one
+    kExtended,       // an 8-byte header extension
+    kWithCsrcs,      // two contributing sources
+    kTooShort,       // 8 bytes, less than the fixed header
+    kCsrcBeyondEnd,  // CSRC count larger than the packet
+    kBadExtension,   // extension length runs past the end
+    kBadPadding,     // padding count larger than the payload
     kVersion1,
 };
 

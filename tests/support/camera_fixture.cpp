@@ -9,9 +9,12 @@ namespace rtsptest {
 
 Camera::Camera(const CameraSetup& setup) {
     std::vector<std::string> args = {
-        "--clip", testsupport::test_data(setup.codec == "h264" ? "clip_h264.264" : "clip_mpeg4.m4v"),
-        "--codec", setup.codec, "--request-log", dir_.file("requests.log"), "--auth", setup.auth,
-        "--user", kUser, "--password", kPassword};
+        "--clip",        testsupport::test_data(setup.codec == "h264" ? "clip_h264.264" : "clip_mpeg4.m4v"),
+        "--codec",       setup.codec,
+        "--request-log", dir_.file("requests.log"),
+        "--auth",        setup.auth,
+        "--user",        kUser,
+        "--password",    kPassword};
     if (!setup.faults.empty()) {
         args.push_back("--fault");
         args.push_back(setup.faults);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/shared_object.h"
 #include "host/media_frame_header.h"
+#include "host/shared_object.h"
 
 namespace fgtest {
 

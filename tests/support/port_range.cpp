@@ -29,7 +29,7 @@ int block_port(int block) { return kFirstPort + PortRange::kBlock * block; }
 // that is not a plain directory (a planted link) is not used at all.
 bool lock_dir_usable() {
     if (::mkdir(kLockDir, 0700) == 0) ::chmod(kLockDir, 01777);
-    struct stat st{};
+    struct stat st {};
     return ::lstat(kLockDir, &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX);
 }
 

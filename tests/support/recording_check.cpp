@@ -37,7 +37,8 @@ Probe probe(const std::string& path, bool h264) {
     std::string errors = path + ".ffprobe-errors";
     std::string line = run("ffprobe -v error -f " + format +
                            " -count_frames -select_streams v:0 -show_entries stream=codec_name,width,height,"
-                           "nb_read_frames -of csv=p=0 '" + path + "' 2>'" + errors + "'");
+                           "nb_read_frames -of csv=p=0 '" +
+                           path + "' 2>'" + errors + "'");
     char codec[32] = {0};
     if (std::sscanf(line.c_str(), "%31[^,],%d,%d,%d", codec, &p.width, &p.height, &p.frames) == 4) p.codec = codec;
     std::ifstream e(errors);
@@ -58,8 +59,8 @@ int count_pictures(const std::string& path, bool h264) {
         }
         return pictures;
     }
-    for (size_t at = 0; (at = media::mpeg4::find_start_code(data.data(), data.size(), at, media::mpeg4::kVopStart)) <
-                        data.size();
+    for (size_t at = 0;
+         (at = media::mpeg4::find_start_code(data.data(), data.size(), at, media::mpeg4::kVopStart)) < data.size();
          at += 4)
         ++pictures;
     return pictures;

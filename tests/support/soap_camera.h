@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/soap_request_log.h"
 #include "tests/support/camsim_process.h"
+#include "tests/support/soap_request_log.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_file.h"
 
@@ -24,8 +24,8 @@ struct Camera {
 
     static std::vector<std::string> arguments(const std::string& state, const std::string& faults,
                                               const std::string& log, const std::string& state_out) {
-        std::vector<std::string> args{"--clip", testsupport::test_data("clip_h264.264"), "--request-log", log,
-                                      "--state-out", state_out};
+        std::vector<std::string> args{
+            "--clip", testsupport::test_data("clip_h264.264"), "--request-log", log, "--state-out", state_out};
         if (!state.empty()) args.insert(args.end(), {"--soap-state", testsupport::test_data("soap/" + state)});
         if (!faults.empty()) args.insert(args.end(), {"--fault", faults});
         return args;

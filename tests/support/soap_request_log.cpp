@@ -39,7 +39,9 @@ std::vector<LoggedRequest> read_request_log(const std::string& path) {
         size_t head_end = all.find("\r\n\r\n", pos);
         if (head_end == std::string::npos) break;
         if (all.compare(pos, sizeof kRefusalMark - 1, kRefusalMark) == 0) {
-            if (!out.empty()) out.back().refusal = all.substr(pos + sizeof kRefusalMark - 1, head_end - pos - sizeof kRefusalMark + 1);
+            if (!out.empty())
+                out.back().refusal =
+                    all.substr(pos + sizeof kRefusalMark - 1, head_end - pos - sizeof kRefusalMark + 1);
             pos = head_end + 4;
             continue;
         }

@@ -10,7 +10,7 @@
 namespace soaptest {
 
 struct LoggedRequest {
-    std::string bytes;  // as received
+    std::string bytes;    // as received
     std::string refusal;  // empty when camsim answered the request
     std::string request_line;
     std::vector<std::pair<std::string, std::string>> headers;

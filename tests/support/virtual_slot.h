@@ -30,8 +30,8 @@ void* virtual_slot(T* object, int slot) {
 
 // One entry {slot, name, call} of a slot table: call invokes slot `slot` of a
 // Recorder object with the slot's own result and parameter types.
-#define VIRTUAL_SLOT_ENTRY(Recorder, slot, R, name, types, args)                                     \
-    {slot, #name, [](Recorder* object) {                                                             \
-         using M = R (Recorder::*) types;                                                            \
-         (object->*testsupport::member_at<M>(testsupport::virtual_slot(object, slot))) args;        \
+#define VIRTUAL_SLOT_ENTRY(Recorder, slot, R, name, types, args)                             \
+    {slot, #name, [](Recorder* object) {                                                     \
+         using M = R(Recorder::*) types;                                                     \
+         (object->*testsupport::member_at<M>(testsupport::virtual_slot(object, slot))) args; \
      }},

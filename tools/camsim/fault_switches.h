@@ -8,8 +8,8 @@
 namespace camsim {
 
 struct FaultSwitch {
-    const char* name;     // as written after --fault, with its value form
-    const char* face;     // "soap", "rtsp", "rtp" or "both"
+    const char* name;  // as written after --fault, with its value form
+    const char* face;  // "soap", "rtsp", "rtp" or "both"
     const char* meaning;
 };
 

@@ -70,8 +70,7 @@ int main(int argc, char** argv) {
     }
     options.http_port = http_port;
     options.rtsp_port = rtsp_port;
-    std::printf("{\"http_port\":%d,\"rtsp_port\":%d,\"pid\":%d}\n", http_port, rtsp_port,
-                static_cast<int>(getpid()));
+    std::printf("{\"http_port\":%d,\"rtsp_port\":%d,\"pid\":%d}\n", http_port, rtsp_port, static_cast<int>(getpid()));
     std::fflush(stdout);
     std::fprintf(stderr, "camsim: SOAP on 127.0.0.1:%d, RTSP on 127.0.0.1:%d\n", http_port, rtsp_port);
 

@@ -9,11 +9,11 @@
 
 #include "host/drvcom.h"
 #include "host/host_types.h"
+#include "host/media_frame_header.h"
 #include "host/packed_frame.h"
 #include "host/rtp_speeder.h"
 #include "host/shared_memory.h"
 #include "host/shared_object.h"
-#include "host/media_frame_header.h"
 #include "host_runtime/rtp_receive/stand_in_rtp_speeder.h"
 #include "host_runtime/rtp_receive/wire_sequence_gaps.h"
 #include "rtp/shared/sequence.h"

@@ -27,9 +27,10 @@ struct RecordStats {
     long long packets = 0;
     long long frames = 0;
     long long key_frames = 0;
-    long long bytes = 0;       // video bytes the packed frames carried
-    long long wire_losses = 0;     // packets missing on the wire, as the receive helper or stream session saw them
-    long long maker_seq_gaps = 0;  // sequence jumps among the packets fed to the maker that the driver did not make itself
+    long long bytes = 0;        // video bytes the packed frames carried
+    long long wire_losses = 0;  // packets missing on the wire, as the receive helper or stream session saw them
+    long long maker_seq_gaps =
+        0;                     // sequence jumps among the packets fed to the maker that the driver did not make itself
     long long reconnects = 0;  // channel closed and opened again after a failed read or a stall
     long long read_errors = 0;
     long long receive_drops = 0;  // dropped by the host's receive helper (queue full, oversized, other sender)

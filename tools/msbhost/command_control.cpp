@@ -122,7 +122,8 @@ int command_control(CommandContext& c) {
     if (!read_camera_arguments(c.args, false, camera, error)) return fail(error, EXIT_USAGE);
     if (!c.args.has("command")) return fail("missing --command", EXIT_USAGE);
     Tree command(xmltree_load(c.args.text("command").c_str()));
-    if (!command) return fail("cannot read the command " + c.args.text("command") + " (missing or not XML)", EXIT_USAGE);
+    if (!command)
+        return fail("cannot read the command " + c.args.text("command") + " (missing or not XML)", EXIT_USAGE);
     int r = c.driver.control(camera.umsid, camera.config.tree(), command.get());
     const std::string answer = dump(command.get());
     print_answer_text(answer);

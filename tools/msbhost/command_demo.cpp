@@ -13,8 +13,8 @@
 #include "host/media_helpers.h"
 #include "tools/msbhost/camera_config.h"
 #include "tools/msbhost/camsim_child.h"
-#include "tools/msbhost/command.h"
 #include "tools/msbhost/channel_recorder.h"
+#include "tools/msbhost/command.h"
 #include "tools/msbhost/record_json.h"
 #include "tools/msbhost/tool_run.h"
 
@@ -45,12 +45,22 @@ const DemoCamera kCameras[] = {
 std::string camera_config_xml(const DemoCamera& cam, const CamsimChild& camsim, long port_base) {
     return "<config>\n  <src_property_list>\n"
            "    <ip_address>127.0.0.1</ip_address>\n"
-           "    <port>" + std::to_string(camsim.http_port()) + "</port>\n"
-           "    <rtsp_port>" + std::to_string(camsim.rtsp_port()) + "</rtsp_port>\n"
-           "    <rtp_port_base>" + std::to_string(port_base) + "</rtp_port_base>\n"
+           "    <port>" +
+           std::to_string(camsim.http_port()) +
+           "</port>\n"
+           "    <rtsp_port>" +
+           std::to_string(camsim.rtsp_port()) +
+           "</rtsp_port>\n"
+           "    <rtp_port_base>" +
+           std::to_string(port_base) +
+           "</rtp_port_base>\n"
            "    <stream_profiles>3</stream_profiles>\n"
-           "    <rec_file_fmt>" + std::to_string(cam.rec_file_fmt) + "</rec_file_fmt>\n"
-           "    <nvr_channel_id>" + std::to_string(cam.channel) + "</nvr_channel_id>\n"
+           "    <rec_file_fmt>" +
+           std::to_string(cam.rec_file_fmt) +
+           "</rec_file_fmt>\n"
+           "    <nvr_channel_id>" +
+           std::to_string(cam.channel) +
+           "</nvr_channel_id>\n"
            "  </src_property_list>\n  <connection>\n    <push_enabled>0</push_enabled>\n  </connection>\n"
            "  <msb_control/>\n</config>\n";
 }
@@ -132,8 +142,10 @@ int command_demo(CommandContext& c) {
                      run.video.c_str(), still ? run.still.c_str() : "(none)", run.frames.c_str(), probe.c_str());
         all_ok = all_ok && run.ok && still;
         JsonLine line = record_json(s);
-        line.add("camera", kCameras[i].name).add("model", kCameras[i].model).add("video", run.video).add("frame_log",
-                                                                                                          run.frames);
+        line.add("camera", kCameras[i].name)
+            .add("model", kCameras[i].model)
+            .add("video", run.video)
+            .add("frame_log", run.frames);
         line.add("still", still ? run.still : "").add("ffprobe", probe);
         if (!run.ok || !still) line.add("error", run.error);
         list += (i ? "," : "") + line.str();

@@ -15,7 +15,8 @@ int command_record(CommandContext& c) {
     CameraArguments camera;
     std::string error;
     long seconds = 0;
-    if (!read_camera_arguments(c.args, true, camera, error) || !c.args.number("seconds", 1, kMaxSeconds, seconds, error))
+    if (!read_camera_arguments(c.args, true, camera, error) ||
+        !c.args.number("seconds", 1, kMaxSeconds, seconds, error))
         return fail(error, EXIT_USAGE);
     if (!c.args.has("out")) return fail("missing --out", EXIT_USAGE);
 

@@ -23,8 +23,10 @@ int parse_global(int argc, char** argv, GlobalOptions& g, std::string& error) {
     int i = 1;
     for (; i < argc; ++i) {
         const std::string word = argv[i];
-        std::string* target = word == "--driver" ? &g.driver : word == "--msb-root" ? &g.msb_root
-                              : word == "--log" ? &g.log : nullptr;
+        std::string* target = word == "--driver"     ? &g.driver
+                              : word == "--msb-root" ? &g.msb_root
+                              : word == "--log"      ? &g.log
+                                                     : nullptr;
         if (!target) break;
         if (i + 1 >= argc) {
             error = "option " + word + " needs a value";

@@ -63,7 +63,8 @@ bool run_tool(const std::vector<std::string>& args, int seconds, std::string& ou
 
 bool save_still(const std::string& video, const std::string& png, std::string& error) {
     std::string output;
-    if (run_tool({"ffmpeg", "-v", "error", "-y", "-i", video, "-frames:v", "1", png}, kToolSeconds, output)) return true;
+    if (run_tool({"ffmpeg", "-v", "error", "-y", "-i", video, "-frames:v", "1", png}, kToolSeconds, output))
+        return true;
     error = "ffmpeg could not make " + png + ": " + output;
     return false;
 }

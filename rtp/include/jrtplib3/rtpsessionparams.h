@@ -1,8 +1,8 @@
 // Settings of an RTP session that do not depend on the transport.
 #pragma once
 
-#include "rtptransmitter.h"
 #include <string>
+#include "rtptransmitter.h"
 
 #include "rtptypes.h"
 

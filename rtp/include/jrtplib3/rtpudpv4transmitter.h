@@ -42,7 +42,10 @@ class RTPUDPv4TransmissionInfo : public RTPTransmissionInfo {
 public:
     RTPUDPv4TransmissionInfo(SocketType rtpsock, SocketType rtcpsock, uint16_t rtpport, uint16_t rtcpport)
         : RTPTransmissionInfo(RTPTransmitter::IPv4UDPProto),
-          rtpsocket(rtpsock), rtcpsocket(rtcpsock), rtpPort(rtpport), rtcpPort(rtcpport) {}
+          rtpsocket(rtpsock),
+          rtcpsocket(rtcpsock),
+          rtpPort(rtpport),
+          rtcpPort(rtcpport) {}
 
     SocketType GetRTPSocket() const { return rtpsocket; }
     SocketType GetRTCPSocket() const { return rtcpsocket; }

@@ -10,7 +10,7 @@ struct RateCase {
     int frames;
     long long interval_us;
     int bytes;
-    int key_every;      // 0: no key frames
+    int key_every;             // 0: no key frames
     long long query_after_us;  // after the last frame
     int want_fps, want_kbps, want_gop;
 };

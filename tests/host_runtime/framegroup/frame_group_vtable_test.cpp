@@ -15,38 +15,38 @@ namespace {
 using ull = unsigned long long;
 int g_int = 0;
 
-#define MAKER_SLOTS(X)                                                                   \
-    X(2, void, display_status, (FILE*, void*, int&, int), (nullptr, nullptr, g_int, 0)) \
-    X(3, int, FlushData, (ull, TSharedObject**), (0ULL, nullptr))                         \
-    X(4, int, get_resolution, (void*), (nullptr))                                         \
-    X(5, int, get_frame_rate, (void*), (nullptr))                                         \
-    X(6, ull, get_umsid, (void*), (nullptr))                                              \
-    X(7, int, get_audio_fps, (void*), (nullptr))                                          \
-    X(8, int, get_width, (void*), (nullptr))                                              \
-    X(9, int, get_height, (void*), (nullptr))                                             \
-    X(10, int, get_sample_rate, (void*), (nullptr))                                       \
-    X(11, int, get_bits_per_sample, (void*), (nullptr))                                   \
-    X(12, int, get_audio_channels, (void*), (nullptr))                                    \
-    X(13, int, get_offset, (int, void*), (0, nullptr))                                    \
-    X(14, int, get_audio_type, (void*), (nullptr))                                        \
-    X(15, int, get_audio_enabled, (void*), (nullptr))                                     \
-    X(16, int, get_encryption_enabled, (void*), (nullptr))                                \
-    X(17, int, get_watermark_enabled, (void*), (nullptr))                                 \
-    X(18, int, get_fisheye_type, (void*), (nullptr))                                      \
-    X(19, int, get_mount_type, (void*), (nullptr))                                        \
-    X(20, int, get_projection_type, (void*), (nullptr))                                   \
+#define MAKER_SLOTS(X)                                                                     \
+    X(2, void, display_status, (FILE*, void*, int&, int), (nullptr, nullptr, g_int, 0))    \
+    X(3, int, FlushData, (ull, TSharedObject**), (0ULL, nullptr))                          \
+    X(4, int, get_resolution, (void*), (nullptr))                                          \
+    X(5, int, get_frame_rate, (void*), (nullptr))                                          \
+    X(6, ull, get_umsid, (void*), (nullptr))                                               \
+    X(7, int, get_audio_fps, (void*), (nullptr))                                           \
+    X(8, int, get_width, (void*), (nullptr))                                               \
+    X(9, int, get_height, (void*), (nullptr))                                              \
+    X(10, int, get_sample_rate, (void*), (nullptr))                                        \
+    X(11, int, get_bits_per_sample, (void*), (nullptr))                                    \
+    X(12, int, get_audio_channels, (void*), (nullptr))                                     \
+    X(13, int, get_offset, (int, void*), (0, nullptr))                                     \
+    X(14, int, get_audio_type, (void*), (nullptr))                                         \
+    X(15, int, get_audio_enabled, (void*), (nullptr))                                      \
+    X(16, int, get_encryption_enabled, (void*), (nullptr))                                 \
+    X(17, int, get_watermark_enabled, (void*), (nullptr))                                  \
+    X(18, int, get_fisheye_type, (void*), (nullptr))                                       \
+    X(19, int, get_mount_type, (void*), (nullptr))                                         \
+    X(20, int, get_projection_type, (void*), (nullptr))                                    \
     X(21, void, get_fps_and_br_and_gop, (int, int&, int&, int&), (0, g_int, g_int, g_int)) \
-    X(22, void, get_fps_and_br, (int, int&, int&), (0, g_int, g_int))                     \
+    X(22, void, get_fps_and_br, (int, int&, int&), (0, g_int, g_int))                      \
     X(23, int, proc_feed_data, (ull, TSharedObject*, TSharedObject**), (0ULL, nullptr, nullptr))
 
-#define BUILDER_SLOTS(X)                                                                 \
-    X(2, void, display_status, (FILE*, void*, int&, int), (nullptr, nullptr, g_int, 0)) \
-    X(3, bool, flush_data, (TSharedObject**), (nullptr))                                  \
-    X(4, int, feed_data, (TSharedObject*, TSharedObject**, int), (nullptr, nullptr, 0))   \
+#define BUILDER_SLOTS(X)                                                                   \
+    X(2, void, display_status, (FILE*, void*, int&, int), (nullptr, nullptr, g_int, 0))    \
+    X(3, bool, flush_data, (TSharedObject**), (nullptr))                                   \
+    X(4, int, feed_data, (TSharedObject*, TSharedObject**, int), (nullptr, nullptr, 0))    \
     X(5, int, do_feed_data, (TSharedObject*, TSharedObject**, int), (nullptr, nullptr, 0)) \
-    X(6, int, get_size_info, (int&, int&), (g_int, g_int))                                \
-    X(7, bool, get_packed_frame_object_and_reset, (TSharedObject**), (nullptr))           \
-    X(8, void, reset, (), ())                                                             \
+    X(6, int, get_size_info, (int&, int&), (g_int, g_int))                                 \
+    X(7, bool, get_packed_frame_object_and_reset, (TSharedObject**), (nullptr))            \
+    X(8, void, reset, (), ())                                                              \
     X(9, int, filter_data, (), ())
 
 template <typename T>
@@ -83,7 +83,6 @@ struct Slot {
     const char* name;
     void (*call)(Recorder*);
 };
-
 
 #define MAKER_ENTRY(...) VIRTUAL_SLOT_ENTRY(MakerRecorder, __VA_ARGS__)
 #define BUILDER_ENTRY(...) VIRTUAL_SLOT_ENTRY(BuilderRecorder, __VA_ARGS__)

@@ -8,9 +8,9 @@
 
 #include "host/canonical_audio_frame_group_builder.h"
 #include "host/packed_frame.h"
-#include "host_runtime/framegroup/packed_frame_writer.h"
 #include "host/shared_memory.h"
 #include "host/typical_jpeg_frame_group_builder.h"
+#include "host_runtime/framegroup/packed_frame_writer.h"
 #include "tests/support/packet_factory.h"
 #include "tests/support/temp_dir.h"
 

@@ -54,10 +54,8 @@ struct AvailabilityCase {
 void PrintTo(const AvailabilityCase& c, std::ostream* os) { *os << c.name; }
 
 const AvailabilityCase kAvailability[] = {
-    {"data_waiting", 0, 1, 1, 1, 1},
-    {"nothing_waiting", 0, 0, 1, 1, 0},
-    {"second_stream", 0, 1, 2, 2, 1},
-    {"stream_minus_one_widened_with_its_sign", 0, 1, -1, 0xFFFFFFFFFFFFFFFFull, 1},
+    {"data_waiting", 0, 1, 1, 1, 1},  {"nothing_waiting", 0, 0, 1, 1, 0},
+    {"second_stream", 0, 1, 2, 2, 1}, {"stream_minus_one_widened_with_its_sign", 0, 1, -1, 0xFFFFFFFFFFFFFFFFull, 1},
     {"entry_fails", -5, 1, 1, 1, -5},
 };
 

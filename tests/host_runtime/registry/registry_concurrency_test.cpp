@@ -180,9 +180,7 @@ TEST_P(RegistryHeldCall, WaitsForTheCallInFlight) {
     EXPECT_EQ(answer, 7u);
     EXPECT_EQ(g_deleted_during_call, deleted_before);
     EXPECT_EQ(g_live, live_before - 1);
-    if (!GetParam().unregister) {
-        EXPECT_EQ(drvcom_unregister(driver), 0);
-    }
+    if (!GetParam().unregister) { EXPECT_EQ(drvcom_unregister(driver), 0); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Enders, RegistryHeldCall,

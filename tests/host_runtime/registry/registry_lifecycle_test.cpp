@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr auto kHandshake = std::chrono::seconds(5);  // bound of every wait for the other thread
+constexpr auto kHandshake = std::chrono::seconds(5);           // bound of every wait for the other thread
 constexpr auto kReadInFlight = std::chrono::milliseconds(20);  // a read stays this long for a close to meet it
 constexpr int kRounds = 20;
 

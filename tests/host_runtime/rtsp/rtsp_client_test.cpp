@@ -3,10 +3,10 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <ostream>
 
 #include <cerrno>
 #include <chrono>
@@ -17,9 +17,9 @@
 #include <thread>
 
 #include "host/rtsp_session.h"
-#include "tests/support/port_range.h"
-#include "tests/support/camera_fixture.h"
 #include "tests/host_runtime/stream/scripted_camera.h"
+#include "tests/support/camera_fixture.h"
+#include "tests/support/port_range.h"
 
 namespace {
 
@@ -42,8 +42,8 @@ std::unique_ptr<TRTSPSession> open_session(int port, const char* user, const cha
     std::snprintf(u, sizeof u, "%s", user);
     std::snprintf(p, sizeof p, "%s", password);
     std::snprintf(url, sizeof url, "rtsp://%s/stream1", host);
-    return std::make_unique<TRTSPSession>(ip, port, u, p, url, agent, empty, empty, false, url, url, true, false,
-                                          false, timeout_s, nic, 0, 0, false, false, false);
+    return std::make_unique<TRTSPSession>(ip, port, u, p, url, agent, empty, empty, false, url, url, true, false, false,
+                                          timeout_s, nic, 0, 0, false, false, false);
 }
 
 // Runs the driver's exchange up to the first failure; answers that step.

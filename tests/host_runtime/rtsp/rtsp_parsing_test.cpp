@@ -2,8 +2,8 @@
 // bytes, and session descriptions from fixture files of camera habits.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -122,10 +122,9 @@ TEST(ReplySearch, FindsTheReplyBehindInterleavedFrames) {
 // queue in order, and half a reply waits rather than taking a whole one's place.
 TEST(ReplySearch, MessagesBetweenFramesQueueInOrder) {
     const std::string frame = std::string("$\x00\x00\x01", 4) + "a";
-    const std::string bytes = "\r\n" + frame + "\r\n\r\n" + "RTSP/1.0 454 Session Not Found\r\nCSeq: 5\r\n\r\n" +
-                              "\n" + "SET_PARAMETER rtsp://cam/ RTSP/1.0\r\nCSeq: 9\r\nContent-Length: 2\r\n\r\nx\n" +
-                              "RTSP/1.0 200 OK\r\nCSeq: 5\r\n\r\n" + frame +
-                              "RTSP/1.0 401 Unauthorized\r\nCSeq: 6\r\n";
+    const std::string bytes = "\r\n" + frame + "\r\n\r\n" + "RTSP/1.0 454 Session Not Found\r\nCSeq: 5\r\n\r\n" + "\n" +
+                              "SET_PARAMETER rtsp://cam/ RTSP/1.0\r\nCSeq: 9\r\nContent-Length: 2\r\n\r\nx\n" +
+                              "RTSP/1.0 200 OK\r\nCSeq: 5\r\n\r\n" + frame + "RTSP/1.0 401 Unauthorized\r\nCSeq: 6\r\n";
     host_stream::InterleavedReader reader;
     ASSERT_TRUE(reader.preload(bytes.data(), bytes.size()));
     host_stream::InterleavedFrame f;
@@ -199,7 +198,7 @@ TEST(Headers, SessionTransportAndPublic) {
         {"RTP/AVP/TCP;interleaved=6-7,RTP/AVP;server_port=9000", true, 6, 7, -1},  // the first of a list counts
         {"RTP/AVP/TCP;unicast;interleaved=254-255", true, 254, 255, -1},
         {"RTP/AVP/TCP;unicast;interleaved=255", true, -1, -1, -1},  // its RTCP id would be 256
-        {"RTP/AVP;unicast;interleaved=0-1", true, 0, 1, -1},          // channels only TCP has
+        {"RTP/AVP;unicast;interleaved=0-1", true, 0, 1, -1},        // channels only TCP has
     };
     for (const TransportCase& c : transports) {
         host_rtsp::TransportHeader t = host_rtsp::parse_transport_header(c.value);
@@ -216,8 +215,16 @@ TEST(Headers, SessionTransportAndPublic) {
 
 // RFC 2617 section 3.5, the example exchange.
 TEST(Digest, TheRfcExample) {
-    host_rtsp::DigestInput in{"Mufasa", "Circle Of Life", "testrealm@host.com", "dcd98b7102dd2f0e8b11d0f600bfb0c093",
-                              "GET", "/dir/index.html", "0a4f113b", "", host_rtsp::Qop::kAuth, 1};
+    host_rtsp::DigestInput in{"Mufasa",
+                              "Circle Of Life",
+                              "testrealm@host.com",
+                              "dcd98b7102dd2f0e8b11d0f600bfb0c093",
+                              "GET",
+                              "/dir/index.html",
+                              "0a4f113b",
+                              "",
+                              host_rtsp::Qop::kAuth,
+                              1};
     EXPECT_EQ(host_rtsp::digest_response(in), "6629fae49393a05397450978507c4ef1");
 }
 
@@ -228,8 +235,17 @@ TEST(Digest, TheRfcExample) {
 //   ha2=$(printf '%s' 'GET:/dir/index.html' | md5sum)                             39aff3a2...
 //   printf '%s' "$ha1:dcd98b7102dd2f0e8b11d0f600bfb0c093:00000001:0a4f113b:auth:$ha2" | md5sum
 TEST(Digest, TheRfcExampleWithMd5Sess) {
-    host_rtsp::DigestInput in{"Mufasa", "Circle Of Life", "testrealm@host.com", "dcd98b7102dd2f0e8b11d0f600bfb0c093",
-                              "GET", "/dir/index.html", "0a4f113b", "", host_rtsp::Qop::kAuth, 1, true};
+    host_rtsp::DigestInput in{"Mufasa",
+                              "Circle Of Life",
+                              "testrealm@host.com",
+                              "dcd98b7102dd2f0e8b11d0f600bfb0c093",
+                              "GET",
+                              "/dir/index.html",
+                              "0a4f113b",
+                              "",
+                              host_rtsp::Qop::kAuth,
+                              1,
+                              true};
     EXPECT_EQ(host_rtsp::digest_response(in), "8e3825c57e897f5a0dec6c2d4e5059d0");
 }
 
@@ -264,8 +280,8 @@ TEST(Digest, AnswersOfEachQop) {
          "1b2129ed976604829d0aadfebc3c2dd7"},
     };
     for (const auto& c : cases) {
-        host_rtsp::DigestInput in{"admin", "s3cret", "camsim", "n1", c.method, "rtsp://127.0.0.1/stream1",
-                                  "0a4f113b", c.body, c.qop, c.nonce_count};
+        host_rtsp::DigestInput in{"admin",    "s3cret", "camsim", "n1",         c.method, "rtsp://127.0.0.1/stream1",
+                                  "0a4f113b", c.body,   c.qop,    c.nonce_count};
         EXPECT_EQ(host_rtsp::digest_response(in), c.response) << c.name;
     }
 }
@@ -279,8 +295,8 @@ TEST(Digest, ChallengesPickWhatCanBeAnswered) {
         const char* realm = "r";
         const char* nonce = "n";
     } cases[] = {
-        {"Digest realm=\"a\\\"b\", nonce=\"n\"", host_rtsp::Challenge::Scheme::kDigest, host_rtsp::Qop::kNone,
-         false, "a\"b"},
+        {"Digest realm=\"a\\\"b\", nonce=\"n\"", host_rtsp::Challenge::Scheme::kDigest, host_rtsp::Qop::kNone, false,
+         "a\"b"},
         {"Digest realm = \"r\" , nonce= \"n\",qop =auth , stale=true ,", host_rtsp::Challenge::Scheme::kDigest,
          host_rtsp::Qop::kAuth, true},
         {"Digest realm=\"r, with a comma\", nonce=n2, algorithm=MD5-sess", host_rtsp::Challenge::Scheme::kDigest,
@@ -298,8 +314,8 @@ TEST(Digest, ChallengesPickWhatCanBeAnswered) {
         // MD5-sess is answered with its own HA1 (RFC 2617 3.2.2.2), whatever the case of its name.
         {"Digest realm=\"r\", nonce=\"n\", algorithm=md5-SESS", host_rtsp::Challenge::Scheme::kDigest,
          host_rtsp::Qop::kNone, false},
-        {"Digest realm=\"r\", nonce=\"n\", algorithm=md5", host_rtsp::Challenge::Scheme::kDigest,
-         host_rtsp::Qop::kNone, false},
+        {"Digest realm=\"r\", nonce=\"n\", algorithm=md5", host_rtsp::Challenge::Scheme::kDigest, host_rtsp::Qop::kNone,
+         false},
         {"Basic realm=\"r\"", host_rtsp::Challenge::Scheme::kBasic, host_rtsp::Qop::kNone, false},
     };
     for (const Case& c : cases) {

@@ -47,7 +47,8 @@ public:
             frames_.pop_front();
             lock.unlock();
             const fgtest::FrameValue v = fgtest::read_frame(frame);
-            if (v.payload.size() != kPacketsPerFrame * 100 || v.payload.find_first_not_of(v.payload[0]) != std::string::npos)
+            if (v.payload.size() != kPacketsPerFrame * 100 ||
+                v.payload.find_first_not_of(v.payload[0]) != std::string::npos)
                 mixed_.fetch_add(1);
             frame->release();
             released_.fetch_add(1);

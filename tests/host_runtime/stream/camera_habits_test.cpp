@@ -153,9 +153,9 @@ void answers_to_the_cameras_requests(const ScriptedCamera& camera) {
     std::vector<std::string> answers;
     for (const SeenRequest& r : camera.requests())
         if (r.text.rfind("RTSP/", 0) == 0) answers.push_back(r.text);
-    EXPECT_EQ(answers, (std::vector<std::string>{"RTSP/1.0 501 Not Implemented\r\nCSeq: 1\r\n\r\n",
-                                                 "RTSP/1.0 200 OK\r\nCSeq: 2\r\n\r\n",
-                                                 "RTSP/1.0 200 OK\r\nCSeq: 3\r\n\r\n"}));
+    EXPECT_EQ(answers,
+              (std::vector<std::string>{"RTSP/1.0 501 Not Implemented\r\nCSeq: 1\r\n\r\n",
+                                        "RTSP/1.0 200 OK\r\nCSeq: 2\r\n\r\n", "RTSP/1.0 200 OK\r\nCSeq: 3\r\n\r\n"}));
 }
 
 void reports_on_channel_255(const ScriptedCamera& camera) {
@@ -204,9 +204,7 @@ void realm_with_a_quote(const ScriptedCamera& camera) {
     digest_answers(camera, "auth");
     for (const SeenRequest& r : camera.requests()) {
         std::string a = authorization(r);
-        if (!a.empty()) {
-            EXPECT_NE(a.find("realm=\"a\\\"b\""), std::string::npos) << a;
-        }
+        if (!a.empty()) { EXPECT_NE(a.find("realm=\"a\\\"b\""), std::string::npos) << a; }
     }
 }
 
@@ -214,9 +212,7 @@ void md5_sess(const ScriptedCamera& camera) {
     digest_answers(camera, "auth");
     for (const SeenRequest& r : camera.requests()) {
         std::string a = authorization(r);
-        if (!a.empty()) {
-            EXPECT_EQ(sstest::auth_param(a, "algorithm"), "MD5-sess") << a;
-        }
+        if (!a.empty()) { EXPECT_EQ(sstest::auth_param(a, "algorithm"), "MD5-sess") << a; }
     }
 }
 
@@ -306,16 +302,18 @@ const HabitCase kHabits[] = {
      }),
      false, false, 0, 2600, report_names_the_sender_report},
     {"two_replies_back_to_back_between_frames", script([](sstest::Script& s) {
-         s.keep_alive_answer = "RTSP/1.0 454 Session Not Found\r\nCSeq: {cseq}\r\n\r\n"
-                               "RTSP/1.0 200 OK\r\nCSeq: {cseq}\r\n\r\n";
+         s.keep_alive_answer =
+             "RTSP/1.0 454 Session Not Found\r\nCSeq: {cseq}\r\n\r\n"
+             "RTSP/1.0 200 OK\r\nCSeq: {cseq}\r\n\r\n";
          s.media_after_play = 100;
      }),
      false, true, 1, 2600, keep_alives_go_on},
     {"stale_401_then_half_a_200_between_frames", script([](sstest::Script& s) {
          s.challenge = "qop=\"auth\"";
-         s.keep_alive_answer = "RTSP/1.0 401 Unauthorized\r\nCSeq: {cseq}\r\nWWW-Authenticate: Digest "
-                               "realm=\"scripted\", nonce=\"n2\", qop=\"auth\", stale=true\r\n\r\n"
-                               "RTSP/1.0 200 OK\r\nCSeq: {cseq}\r\n";
+         s.keep_alive_answer =
+             "RTSP/1.0 401 Unauthorized\r\nCSeq: {cseq}\r\nWWW-Authenticate: Digest "
+             "realm=\"scripted\", nonce=\"n2\", qop=\"auth\", stale=true\r\n\r\n"
+             "RTSP/1.0 200 OK\r\nCSeq: {cseq}\r\n";
          s.keep_alive_answer_rest = "Public: OPTIONS, GET_PARAMETER\r\n\r\n";
          s.media_after_play = 120;
      }),
@@ -400,9 +398,19 @@ TEST_P(CameraHabits, EveryFrameReachesTheReaderInOrder) {
         EXPECT_EQ(out.seqs[static_cast<size_t>(i)], i + 1) << "in order";
         // Each IDR picture with the description's parameter sets in front.
         EXPECT_EQ(out.payloads[static_cast<size_t>(i)],
-                  (std::vector<unsigned char>{0, 0, 0, 1, 0x67, 0x42, 0x00, 0x1E, 0x95, 0xA8, 0, 0, 0, 1, 0x68, 0xCE,
-                                              0x3C, 0x80, 0, 0, 0, 1, 0x65, 0x88, 0x84,
-                                              static_cast<unsigned char>(i + 1)}));
+                  (std::vector<unsigned char>{0,    0,
+                                              0,    1,
+                                              0x67, 0x42,
+                                              0x00, 0x1E,
+                                              0x95, 0xA8,
+                                              0,    0,
+                                              0,    1,
+                                              0x68, 0xCE,
+                                              0x3C, 0x80,
+                                              0,    0,
+                                              0,    1,
+                                              0x65, 0x88,
+                                              0x84, static_cast<unsigned char>(i + 1)}));
     }
     c.check(camera);
 }
@@ -423,19 +431,16 @@ struct RefusedCase {
 void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 const RefusedCase kRefused[] = {
-    {"interleaved_packetization_before_setup", script([](sstest::Script& s) {
-         s.fmtp = "packetization-mode=2;sprop-parameter-sets=Z0IAHpWoLQSZ,aM48gA==";
-     }),
-     3, STREAM_SESSION_ERR_UNSUPPORTED, 0},
-    {"transport_without_interleaved_ids", script([](sstest::Script& s) {
-         s.transport = "RTP/AVP;unicast;client_port=16000-16001;server_port=6970-6971";
-     }),
+    {"interleaved_packetization_before_setup",
+     script([](sstest::Script& s) { s.fmtp = "packetization-mode=2;sprop-parameter-sets=Z0IAHpWoLQSZ,aM48gA=="; }), 3,
+     STREAM_SESSION_ERR_UNSUPPORTED, 0},
+    {"transport_without_interleaved_ids",
+     script([](sstest::Script& s) { s.transport = "RTP/AVP;unicast;client_port=16000-16001;server_port=6970-6971"; }),
      1, STREAM_SESSION_ERR_TRANSPORT, 1},
     // An RTCP id past 255 has no channel to go on.
-    {"interleaved_id_without_room_for_rtcp", script([](sstest::Script& s) {
-         s.transport = "RTP/AVP/TCP;unicast;interleaved=255";
-     }),
-     1, STREAM_SESSION_ERR_TRANSPORT, 1},
+    {"interleaved_id_without_room_for_rtcp",
+     script([](sstest::Script& s) { s.transport = "RTP/AVP/TCP;unicast;interleaved=255"; }), 1,
+     STREAM_SESSION_ERR_TRANSPORT, 1},
 };
 
 class CameraHabitsRefused : public ::testing::TestWithParam<RefusedCase> {};

@@ -33,8 +33,8 @@ TEST(ReceptionReport, FieldsAsComputedByHand) {
     // Jitter: 900/16 after the third packet (fixed point 900), then
     // 900 + 900 - (900 + 8) / 16 = 1744, which reports as 109.
     EXPECT_EQ(r.jitter(), 109u);
-    const uint8_t sender_report[] = {0x80, 0xC8, 0x00, 0x06, 0x11, 0x22, 0x33, 0x44, 0xAA, 0xBB, 0xCC, 0xDD,
-                                     0xEE, 0xFF, 0x00, 0x11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const uint8_t sender_report[] = {0x80, 0xC8, 0x00, 0x06, 0x11, 0x22, 0x33, 0x44, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF,
+                                     0x00, 0x11, 0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0};
     r.on_rtcp(sender_report, sizeof sender_report, 1000000);
     std::vector<uint8_t> expected = {
         0x81, 0xC9, 0x00, 0x07, 0xDE, 0xAD, 0xBE, 0xEF,  // RR, one block, from us

@@ -61,8 +61,8 @@ std::string expected_digest(const std::string& authorization, const std::string&
     const std::string cnonce = auth_param(authorization, "cnonce");
     const size_t head_end = request.find("\r\n\r\n");
     const std::string body = head_end == std::string::npos ? "" : request.substr(head_end + 4);
-    std::string ha1 = md5_hex(auth_param(authorization, "username") + ":" + auth_param(authorization, "realm") + ":" +
-                              password);
+    std::string ha1 =
+        md5_hex(auth_param(authorization, "username") + ":" + auth_param(authorization, "realm") + ":" + password);
     if (strcasecmp(auth_param(authorization, "algorithm").c_str(), "MD5-sess") == 0)
         ha1 = md5_hex(ha1 + ":" + nonce + ":" + cnonce);
     std::string a2 = method + ":" + auth_param(authorization, "uri");

@@ -17,25 +17,25 @@ namespace sstest {
 
 struct Script {
     std::string transport = "RTP/AVP/TCP;unicast;interleaved=0-1";  // of the SETUP answer
-    std::string session = "1234;timeout=2";                          // Session header of SETUP
+    std::string session = "1234;timeout=2";                         // Session header of SETUP
     std::string public_methods = "OPTIONS, DESCRIBE, SETUP, PLAY, TEARDOWN, GET_PARAMETER";
     // after "a=fmtp:96 ", "" none; by default the parameter sets the stream session opens with
     std::string fmtp = "sprop-parameter-sets=Z0IAHpWo,aM48gA==";
-    int media_before_play_reply = 0;     // frames sent ahead of the PLAY answer
+    int media_before_play_reply = 0;       // frames sent ahead of the PLAY answer
     bool stale_reply_before_play = false;  // an answer to the previous CSeq ahead of the PLAY answer
-    std::string after_play;              // bytes right behind the PLAY answer
-    bool close_after = false;            // close once after_play is out
-    int media_after_play = 0;            // frames sent after PLAY, one every media_interval_ms
+    std::string after_play;                // bytes right behind the PLAY answer
+    bool close_after = false;              // close once after_play is out
+    int media_after_play = 0;              // frames sent after PLAY, one every media_interval_ms
     int media_interval_ms = 20;
-    int stall_before = -1;               // frame number (from 0, counted over all frames) after a stall
+    int stall_before = -1;  // frame number (from 0, counted over all frames) after a stall
     int stall_ms = 0;
-    int media_before_keep_alive_reply = 0;  // frames between a keep-alive request and its answer
-    std::string challenge;               // Digest parameters of the 401 ("" asks no login)
-    int stale_after = -1;                // authorised requests before one "stale=true" with a new nonce
+    int media_before_keep_alive_reply = 0;    // frames between a keep-alive request and its answer
+    std::string challenge;                    // Digest parameters of the 401 ("" asks no login)
+    int stale_after = -1;                     // authorised requests before one "stale=true" with a new nonce
     std::string stale_text = ", stale=true";  // how that 401 says it
-    std::string realm = "scripted";      // unescaped; sent as a quoted-string
-    bool fold_challenge = false;         // WWW-Authenticate on two lines (RFC 2616 section 2.2 LWS)
-    std::string between_frames;          // bytes right behind media frame number between_after (from 1)
+    std::string realm = "scripted";           // unescaped; sent as a quoted-string
+    bool fold_challenge = false;              // WWW-Authenticate on two lines (RFC 2616 section 2.2 LWS)
+    std::string between_frames;               // bytes right behind media frame number between_after (from 1)
     int between_after = -1;
     // The answer to the first keep-alive after PLAY, "{cseq}" standing for
     // its CSeq; its rest goes out a media interval later, ahead of the next
@@ -107,8 +107,7 @@ private:
 // One interleaved frame: "$", channel, length, data.
 std::string interleaved(uint8_t channel, const std::string& data);
 // An RTP packet (version 2, payload type 96) around payload.
-std::string rtp_packet(uint16_t seq, uint32_t timestamp, bool marker, const std::string& payload,
-                       uint32_t ssrc = 0);
+std::string rtp_packet(uint16_t seq, uint32_t timestamp, bool marker, const std::string& payload, uint32_t ssrc = 0);
 // A header parameter of an Authorization or WWW-Authenticate value (quoted or
 // not, quoted-pairs undone), "" absent.
 std::string auth_param(const std::string& header, const std::string& name);

@@ -148,27 +148,38 @@ TEST(SessionDepacketiser, ContinuationsBehindALossWaitForTheNextUnitStart) {
         std::vector<Expected> want;
     };
     const Case cases[] = {
-        {"lost middle", VideoCodec::kH264,
+        {"lost middle",
+         VideoCodec::kH264,
          {{start, 1, false, 10}, {middle, 1, false, 12}, {end, 1, true, 13}, {slice, 2, true, 14}},
          {{cat({kSc, {0x61, 0xA1}}), false, 0}, {cat({kSc, slice}), false, 0}}},
-        {"lost start", VideoCodec::kH264,
+        {"lost start",
+         VideoCodec::kH264,
          {{slice, 1, true, 10}, {middle, 2, false, 12}, {end, 2, true, 13}},
          {{cat({kSc, slice}), false, 0}}},
-        {"first packet after the connection is a middle fragment", VideoCodec::kH264,
-         {{middle, 1, false, 10}, {end, 1, true, 11}}, {}},
-        {"reordered middle fragments", VideoCodec::kH264,
+        {"first packet after the connection is a middle fragment",
+         VideoCodec::kH264,
+         {{middle, 1, false, 10}, {end, 1, true, 11}},
+         {}},
+        {"reordered middle fragments",
+         VideoCodec::kH264,
          {{start, 1, false, 10}, {middle, 1, false, 12}, {middle, 1, false, 11}, {end, 1, true, 13}},
          {{cat({kSc, {0x61, 0xA1}}), false, 0}}},
-        {"sequence wraps at 65535", VideoCodec::kH264,
+        {"sequence wraps at 65535",
+         VideoCodec::kH264,
          {{start, 1, false, 65534}, {middle, 1, false, 65535}, {end, 1, true, 0}},
          {{cat({kSc, {0x61, 0xA1}}), false, 0}, {{0xB1}, false, 1}, {{0xC1}, false, 2}}},
-        {"fragment behind a whole unit", VideoCodec::kH264,
-         {{slice, 1, false, 10}, {middle, 1, true, 11}}, {{cat({kSc, slice}), false, 0}}},
-        {"mpeg4 lost middle", VideoCodec::kMpeg4,
+        {"fragment behind a whole unit",
+         VideoCodec::kH264,
+         {{slice, 1, false, 10}, {middle, 1, true, 11}},
+         {{cat({kSc, slice}), false, 0}}},
+        {"mpeg4 lost middle",
+         VideoCodec::kMpeg4,
          {{vop, 1, false, 10}, {vop_tail, 1, false, 12}, {vop_tail, 1, true, 13}, {vop, 2, true, 14}},
          {{vop, false, 0}, {vop, false, 0}}},
-        {"mpeg4 first packet after the connection continues a picture", VideoCodec::kMpeg4,
-         {{vop_tail, 1, true, 10}, {vop, 2, true, 11}}, {{vop, false, 0}}},
+        {"mpeg4 first packet after the connection continues a picture",
+         VideoCodec::kMpeg4,
+         {{vop_tail, 1, true, 10}, {vop, 2, true, 11}},
+         {{vop, false, 0}}},
     };
     for (const Case& c : cases) {
         SessionDepacketiser d = with_sets(c.codec);
@@ -249,19 +260,23 @@ TEST(SessionDepacketiser, SessionOpensWithItsParameterSets) {
     bare_h264.reset(VideoCodec::kH264);
     bare_mpeg4.reset(VideoCodec::kMpeg4);
     Case cases[] = {
-        {"sets of the description", with_sets(VideoCodec::kH264),
+        {"sets of the description",
+         with_sets(VideoCodec::kH264),
          {{slice, 1, true, 50}, {idr, 2, true, 51}},
          {{cat({kSc, kSps}), true, 0}, {cat({kSc, kPps}), true, 1}},
          {{cat({kSc, slice}), false, 0}, {cat({kSc, kSps, kSc, kPps, kSc, idr}), true, 0}}},
-        {"sets in band only: the SPS is handed again as its unit's head", bare_h264,
+        {"sets in band only: the SPS is handed again as its unit's head",
+         bare_h264,
          {{slice, 1, true, 49}, {kSps, 2, false, 50}, {kPps, 2, false, 51}, {idr, 2, true, 52}},
          {{cat({kSc, kSps}), true, 0}, {cat({kSc, kPps}), true, 1}},
          {{cat({kSc, kSps}), true, 0}, {cat({kSc, kPps}), false, 1}, {cat({kSc, idr}), false, 2}}},
-        {"mpeg4 configuration cut at the VOL", with_sets(VideoCodec::kMpeg4),
+        {"mpeg4 configuration cut at the VOL",
+         with_sets(VideoCodec::kMpeg4),
          {{gov, 1, false, 50}, {i_vop, 1, true, 51}},
          {{cat({kVos, kVo}), true, 0}, {kVol, true, 1}},
          {{cat({kVos, kVo, kVol, gov}), true, 0}, {i_vop, false, 1}}},
-        {"mpeg4 configuration in band only", bare_mpeg4,
+        {"mpeg4 configuration in band only",
+         bare_mpeg4,
          {{i_vop, 1, true, 49}, {cat({kVos, kVo, kVol, i_vop}), 2, true, 50}},
          {{cat({kVos, kVo}), true, 0}, {kVol, true, 1}},
          {{cat({kVos, kVo, kVol, i_vop}), true, 0}}},
@@ -304,25 +319,32 @@ const std::vector<SequenceCase>& sequence_cases() {
     static const Bytes vop = {0, 0, 1, 0xB6, 0x50}, tail = {0x33, 0x44};
     static const Bytes gov = {0, 0, 1, 0xB3, 0x00}, i_vop = {0, 0, 1, 0xB6, 0x10};
     static const std::vector<SequenceCase> cases = {
-        {"repeated_unit_start", VideoCodec::kH264,
+        {"repeated_unit_start",
+         VideoCodec::kH264,
          {{slice, 1, true, 10}, {slice, 1, true, 10}, {{0x41, 0xD2}, 2, true, 11}},
          {{cat({kSc, slice}), false, 0}, {cat({kSc, {0x41, 0xD2}}), false, 0}}},
-        {"repeated_fragment", VideoCodec::kH264,
+        {"repeated_fragment",
+         VideoCodec::kH264,
          {{start, 1, false, 10}, {middle, 1, false, 11}, {middle, 1, false, 11}, {end, 1, true, 12}},
          {{cat({kSc, {0x61, 0xA1}}), false, 0}, {{0xB1}, false, 1}, {{0xC1}, false, 2}}},
-        {"late_packet_behind_a_later_one", VideoCodec::kH264,
+        {"late_packet_behind_a_later_one",
+         VideoCodec::kH264,
          {{slice, 1, true, 10}, {slice, 3, true, 12}, {slice, 2, true, 11}},
          {{cat({kSc, slice}), false, 0}, {cat({kSc, slice}), false, 0}}},
-        {"aggregate_behind_a_lost_fragment_ends_the_open_unit", VideoCodec::kH264,
+        {"aggregate_behind_a_lost_fragment_ends_the_open_unit",
+         VideoCodec::kH264,
          {{start, 1, false, 10}, {stap, 1, false, 12}, {middle, 1, false, 13}, {end, 1, true, 14}},
          {{cat({kSc, {0x61, 0xA1}}), false, 0}, {cat({kSc, {0x41, 0xE1}}), false, 1}}},
-        {"fragment_after_the_end_fragment", VideoCodec::kH264,
+        {"fragment_after_the_end_fragment",
+         VideoCodec::kH264,
          {{start, 1, false, 10}, {end, 1, false, 11}, {middle, 1, true, 12}, {slice, 2, true, 13}},
          {{cat({kSc, {0x61, 0xA1}}), false, 0}, {{0xC1}, false, 1}, {cat({kSc, slice}), false, 0}}},
-        {"mpeg4_repeated_picture_start", VideoCodec::kMpeg4,
+        {"mpeg4_repeated_picture_start",
+         VideoCodec::kMpeg4,
          {{vop, 1, false, 10}, {vop, 1, false, 10}, {tail, 1, true, 11}},
          {{vop, false, 0}, {tail, false, 1}}},
-        {"mpeg4_gov_first_key_unit", VideoCodec::kMpeg4,
+        {"mpeg4_gov_first_key_unit",
+         VideoCodec::kMpeg4,
          {{vop, 1, true, 10}, {gov, 2, false, 11}, {i_vop, 2, true, 12}},
          {{vop, false, 0}, {cat({kVos, kVo, kVol, gov}), true, 0}, {i_vop, false, 1}}},
     };
@@ -346,10 +368,22 @@ Bytes fuzz_input(const SequenceCase& c) {
     for (const Packet& p : c.packets) {
         const size_t length = 12 + p.payload.size();
         const auto seq = static_cast<uint16_t>(p.seq), ts = static_cast<uint16_t>(p.timestamp);
-        Bytes frame = {'$', 0, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length),
-                       0x80, static_cast<uint8_t>((p.marker ? 0x80 : 0) | 96),
-                       static_cast<uint8_t>(seq >> 8), static_cast<uint8_t>(seq), 0, 0,
-                       static_cast<uint8_t>(ts >> 8), static_cast<uint8_t>(ts), 0, 0, 0, 9};
+        Bytes frame = {'$',
+                       0,
+                       static_cast<uint8_t>(length >> 8),
+                       static_cast<uint8_t>(length),
+                       0x80,
+                       static_cast<uint8_t>((p.marker ? 0x80 : 0) | 96),
+                       static_cast<uint8_t>(seq >> 8),
+                       static_cast<uint8_t>(seq),
+                       0,
+                       0,
+                       static_cast<uint8_t>(ts >> 8),
+                       static_cast<uint8_t>(ts),
+                       0,
+                       0,
+                       0,
+                       9};
         in = cat({in, frame, p.payload});
     }
     return in;
@@ -362,8 +396,8 @@ TEST_P(Sequences, SeedTheFuzzCorpus) {
     const std::string path = std::string(PELCO_SOURCE_DIR) + "/fuzz/corpus/stream_session/" + c.name;
     if (const char* write = std::getenv("PELCO_WRITE_FUZZ_CORPUS"); write && *write == '1') {
         Bytes in = fuzz_input(c);
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(in.data()),
-                                                    static_cast<std::streamsize>(in.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(in.data()), static_cast<std::streamsize>(in.size()));
     }
     std::ifstream file(path, std::ios::binary);
     Bytes seed((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -401,9 +435,7 @@ TEST(ParseRtp, HeadersThatDoNotFitThePacketAreRefused) {
     for (const Case& c : cases) {
         RtpView v;
         EXPECT_EQ(host_stream::parse_rtp(c.packet.data(), c.packet.size(), v), c.ok) << c.name;
-        if (c.ok) {
-            EXPECT_EQ(v.length, c.payload) << c.name;
-        }
+        if (c.ok) { EXPECT_EQ(v.length, c.payload) << c.name; }
     }
 }
 

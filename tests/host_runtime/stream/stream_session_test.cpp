@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "host/rtp_over_tcp_stream_session.h"
-#include "tests/support/recording_check.h"
 #include "tests/host_runtime/stream/scripted_camera.h"
 #include "tests/support/camsim_process.h"
+#include "tests/support/recording_check.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_file.h"
 
@@ -192,8 +192,8 @@ TEST(Session, UnusableSettingsAnswerWithoutConnecting) {
     EXPECT_EQ(s.CreateRtspConnection(1, false), STREAM_SESSION_ERR_ARGUMENT) << "no init";
     init(s, 0);
     EXPECT_EQ(s.CreateRtspConnection(1, false), STREAM_SESSION_ERR_ARGUMENT) << "port 0";
-    s.init("127.0.0.1", "rtsp://127.0.0.1/stream1\r\nX: y", "", "", RTP_PROTOCOL_UDP, true, 554, 0, 7, "", "", 0,
-           "", false, false, false, false, "");
+    s.init("127.0.0.1", "rtsp://127.0.0.1/stream1\r\nX: y", "", "", RTP_PROTOCOL_UDP, true, 554, 0, 7, "", "", 0, "",
+           false, false, false, false, "");
     EXPECT_EQ(s.CreateRtspConnection(1, false), STREAM_SESSION_ERR_ARGUMENT) << "a URL that would add a header";
     testsupport::CamsimProcess camsim({"--clip", testsupport::test_data("clip_h264.264")});
     int port = camsim.rtsp_port();
@@ -278,12 +278,13 @@ TEST_P(SessionKeepAlive, OnlyWhenAskedFor) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(KeepAlive, SessionKeepAlive,
-                         ::testing::Values(KeepAliveCase{"off", false, false, "OPTIONS", 0},
-                                           // camsim's Public lists GET_PARAMETER; a camera without it: camera_habits_test.
-                                           KeepAliveCase{"public_lists_get_parameter", true, false, "GET_PARAMETER", 2},
-                                           KeepAliveCase{"get_parameter", true, true, "GET_PARAMETER", 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    KeepAlive, SessionKeepAlive,
+    ::testing::Values(KeepAliveCase{"off", false, false, "OPTIONS", 0},
+                      // camsim's Public lists GET_PARAMETER; a camera without it: camera_habits_test.
+                      KeepAliveCase{"public_lists_get_parameter", true, false, "GET_PARAMETER", 2},
+                      KeepAliveCase{"get_parameter", true, true, "GET_PARAMETER", 2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The transport without RTSP keep-alives: the camera, whose session times
 // out after 2 s of hearing nothing, keeps streaming on the receiver reports.
@@ -347,8 +348,8 @@ TEST(Session, ScriptedCameraStreams) {
          false, 1, 0},
         {"reply with an endless body", "RTSP/1.0 200 OK\r\nContent-Length: 99999999\r\n\r\n", false, 0,
          STREAM_SESSION_ERR_PROTOCOL},
-        {"broken RTP inside a good frame", sstest::interleaved(0, "\x40short") + sstest::interleaved(0, slice), false, 1,
-         0},
+        {"broken RTP inside a good frame", sstest::interleaved(0, "\x40short") + sstest::interleaved(0, slice), false,
+         1, 0},
     };
     for (const Case& c : cases) {
         sstest::ScriptedCamera camera(c.after_play, c.close_after);

@@ -10,13 +10,13 @@
 
 #include "drv_main/source_entries.h"
 #include "host/media_helpers.h"
-#include "pelco/control/settle_wait.h"
-#include "pelco/pelco.h"
 #include "pelco/camera_link/camera_address.h"
 #include "pelco/camera_link/connection_ranges.h"
-#include "tests/support/soap_camera.h"
+#include "pelco/control/settle_wait.h"
+#include "pelco/pelco.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/port_range.h"
+#include "tests/support/soap_camera.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_file.h"
 
@@ -98,9 +98,9 @@ TEST(ConnectionRanges, PortsAndChannelsAtTheirEdges) {
     const struct {
         int value;
         bool port, channel;
-    } cases[] = {{INT_MIN, false, false}, {-1, false, false}, {0, false, true},    {1, true, true},
-                 {191, true, true},       {192, true, false}, {65535, true, false}, {65536, false, false},
-                 {INT_MAX, false, false}};
+    } cases[] = {{INT_MIN, false, false}, {-1, false, false},    {0, false, true},
+                 {1, true, true},         {191, true, true},     {192, true, false},
+                 {65535, true, false},    {65536, false, false}, {INT_MAX, false, false}};
     for (const auto& c : cases) {
         EXPECT_EQ(is_port_number(c.value), c.port) << c.value;
         EXPECT_EQ(is_host_channel(c.value), c.channel) << c.value;
@@ -205,9 +205,7 @@ protected:
         source.nvr_channel_id = c.channel.value_or(channel);
     }
     int logged_channel(int channel) const { return GetParam().channel.value_or(channel); }
-    bool camera_saw_nothing() const {
-        return testsupport::read_text_file(camera_.log_path).empty();
-    }
+    bool camera_saw_nothing() const { return testsupport::read_text_file(camera_.log_path).empty(); }
     void open_sends_nothing() {
         ASSERT_TRUE(camera_.camsim.running());
         TPelcoMediaSource source;

@@ -79,8 +79,8 @@ TEST(DriverBesideAnotherGsoapModule, SendsItsOwnRequests) {
     ASSERT_TRUE(camera.camsim.running());
     void* driver = dlopen(PELCO_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(driver, nullptr) << dlerror();
-    auto control = reinterpret_cast<int (*)(unsigned long long, void**, void**)>(
-        dlsym(driver, "_Z14msbdrv_controlyPPvS0_"));
+    auto control =
+        reinterpret_cast<int (*)(unsigned long long, void**, void**)>(dlsym(driver, "_Z14msbdrv_controlyPPvS0_"));
     ASSERT_NE(control, nullptr);
     std::string config = "<config><src_property_list><ip_address>127.0.0.1</ip_address><port>" +
                          std::to_string(camera.camsim.http_port()) + "</port></src_property_list></config>";

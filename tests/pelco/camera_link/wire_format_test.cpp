@@ -11,11 +11,11 @@
 #include "camera_soap/camera_client.h"
 #include "host/media_helpers.h"
 #include "host/xmltree.h"
-#include "pelco/control/settle_wait.h"
 #include "pelco/camera_link/soap_client_setup.h"
+#include "pelco/control/settle_wait.h"
 #include "pelco/source/pelco_media_source.h"
-#include "tests/support/soap_camera.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/soap_camera.h"
 
 namespace {
 
@@ -29,9 +29,9 @@ void aim(TPelcoMediaSource& src, const soaptest::Camera& camera, int model) {
     src.ip_address = "127.0.0.1";
     src.port = camera.camsim.http_port();
     src.nvr_channel_id = g_next_channel++;
-    src.rec_file_fmt = 1;   // H.264
-    src.frame_rate = 17;    // 30 fps
-    src.video_size = 18;    // 1920x1080
+    src.rec_file_fmt = 1;  // H.264
+    src.frame_rate = 17;   // 30 fps
+    src.video_size = 18;   // 1920x1080
     src.video_quality = 5;
 }
 
@@ -60,11 +60,20 @@ struct WireCase {
 void PrintTo(const WireCase& c, std::ostream* os) { *os << c.name; }
 
 const WireCase kWireCases[] = {
-    {"PushSavesNineSettingsAndReadsBack", "camera_mpeg4_1080p30.state", 0, [](auto& s) { s.set_video_config(); },
+    {"PushSavesNineSettingsAndReadsBack",
+     "camera_mpeg4_1080p30.state",
+     0,
+     [](auto& s) { s.set_video_config(); },
      {"query_stream0.http", "save_nine_settings.http", "query_stream0.http", "query_stream1.http"}},
-    {"PushSavesTwelveSettingsForModel1", "camera_mpeg4_1080p30.state", 1, [](auto& s) { s.set_video_config(); },
+    {"PushSavesTwelveSettingsForModel1",
+     "camera_mpeg4_1080p30.state",
+     1,
+     [](auto& s) { s.set_video_config(); },
      {"query_stream0.http", "save_twelve_settings.http", "query_stream0.http", "query_stream1.http"}},
-    {"PushSavesFrameRateOnlyForModel2", "camera_mpeg4_1080p30.state", 2, [](auto& s) { s.set_video_config(); },
+    {"PushSavesFrameRateOnlyForModel2",
+     "camera_mpeg4_1080p30.state",
+     2,
+     [](auto& s) { s.set_video_config(); },
      {"query_stream0.http", "save_frame_rate_only.http"}},
     {"PanUpLeft", "", 0, [](auto& s) { s.PanTiltAction(true, false, true, false); }, {"velocity_up_left.http"}},
     {"StopPanTilt", "", 0, [](auto& s) { s.StopPanTilt(); }, {"velocity_stop.http"}},
@@ -72,7 +81,13 @@ const WireCase kWireCases[] = {
     {"StopZoom", "", 0, [](auto& s) { s.StopZoomAction(); }, {"zoom_stop.http"}},
     {"FocusNearPulse", "", 0, [](auto& s) { s.FocusAction(2); }, {"focus_near.http", "focus_stop.http"}},
     {"RecallFirstPreset", "", 0, [](auto& s) { s.GoToPreset(0); }, {"execute_preset1.http"}},
-    {"PresetQuery", "camera_presets_ab_x.state", 0, [](auto& s) { char t[512]; s.get_pelco_preset_info(t); },
+    {"PresetQuery",
+     "camera_presets_ab_x.state",
+     0,
+     [](auto& s) {
+         char t[512];
+         s.get_pelco_preset_info(t);
+     },
      {"query_scripts.http"}},
     {"AvailabilityProbe", "", 5, probe, {"query_stream0.http"}},
 };
@@ -122,13 +137,12 @@ TEST_F(DriverRequests, SavedSettingsKeepTheirValueMembers) {
     aim(src, camera, 1);
     ASSERT_EQ(src.set_video_config(), 0);
     const std::string state = camera.state();
-    for (const char* line : {
-             "setting 0 descriptiveName string main\n", "setting 0 encoding string H264\n",
-             "setting 0 framerate decimal 30\n", "setting 0 resolution resolution 1920 1080\n",
-             "setting 0 imageProcessing string\n", "setting 0 sign bool false\n",
-             "setting 0 bitrate int 3600000\n", "setting 0 gop int 30\n", "setting 0 dscp int 34\n",
-             "setting 0 rateControl string CBR\n", "setting 0 profile string High\n",
-             "setting 0 gopStructure string IP\n", "stream 1\nsetting 1 descriptiveName string\n"})
+    for (const char* line : {"setting 0 descriptiveName string main\n", "setting 0 encoding string H264\n",
+                             "setting 0 framerate decimal 30\n", "setting 0 resolution resolution 1920 1080\n",
+                             "setting 0 imageProcessing string\n", "setting 0 sign bool false\n",
+                             "setting 0 bitrate int 3600000\n", "setting 0 gop int 30\n", "setting 0 dscp int 34\n",
+                             "setting 0 rateControl string CBR\n", "setting 0 profile string High\n",
+                             "setting 0 gopStructure string IP\n", "stream 1\nsetting 1 descriptiveName string\n"})
         EXPECT_NE(state.find(line), std::string::npos) << line << "in\n" << state;
 }
 

@@ -14,10 +14,10 @@
 #include "pelco/control/ptz_cgi_table.h"
 #include "pelco/control/storage_estimate.h"
 #include "pelco/source/pelco_media_source.h"
-#include "tests/support/soap_camera.h"
-#include "tests/support/soap_request_log.h"
 #include "tests/support/camsim_process.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/soap_camera.h"
+#include "tests/support/soap_request_log.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -80,7 +80,11 @@ void PrintTo(const PtzCase& c, std::ostream* os) { *os << c.name; }
 Sent velocity(const char* body) { return {"SetVelocity", body}; }
 
 const PtzCase kPtzCases[] = {
-    {"Up", 23, "0", "", {velocity("<velocity><rotation><x>0</x><y>4000</y></rotation></velocity>")},
+    {"Up",
+     23,
+     "0",
+     "",
+     {velocity("<velocity><rotation><x>0</x><y>4000</y></rotation></velocity>")},
      {"pelco(%d): send_ptz_cmd() ptz_command_id=23, ptz_arg=[0]", "pelco(%d): send_ptz_cmd() cmd=0",
       "PELCO(%d) PanTiltAction: __ns5__SetVelocity()  succ"}},
     {"EmptyArgumentIsUp", 23, "", "", {velocity("<rotation><x>0</x><y>4000</y></rotation>")}, {}},
@@ -94,7 +98,11 @@ const PtzCase kPtzCases[] = {
     {"DownRight", 23, "7", "", {velocity("<rotation><x>6000</x><y>-4000</y></rotation>")}, {}},
     {"ZoomIn", 23, "8", "", {{"Zoom", "<inOut>2</inOut>"}}, {"PELCO(%d) ZoomAction: __ns7__Zoom()  succ"}},
     {"ZoomOut", 23, "9", "", {{"Zoom", "<inOut>1</inOut>"}}, {}},
-    {"FocusFarPulse", 23, "10", "", {{"Focus", "<nearFar>1</nearFar>"}, {"Focus", "<nearFar>0</nearFar>"}},
+    {"FocusFarPulse",
+     23,
+     "10",
+     "",
+     {{"Focus", "<nearFar>1</nearFar>"}, {"Focus", "<nearFar>0</nearFar>"}},
      {"PELCO(%d) FocusAction: __ns7__Focus()  succ"}},
     {"FocusNearPulse", 23, "11", "", {{"Focus", "<nearFar>2</nearFar>"}, {"Focus", "<nearFar>0</nearFar>"}}, {}},
     {"ActionTwelveDoesNothing", 23, "12", "", {}, {"pelco(%d): send_ptz_cmd() cmd=12"}},
@@ -103,26 +111,54 @@ const PtzCase kPtzCases[] = {
     {"StopWithoutArgumentSendsNothing", 24, "", "", {}, {}},
     {"StopZoomIn", 24, "8", "", {{"Zoom", "<inOut>0</inOut>"}}, {"PELCO(%d) StopZoomAction: __ns7__Zoom()  succ"}},
     {"StopZoomOut", 24, "9", "", {{"Zoom", "<inOut>0</inOut>"}}, {}},
-    {"StopPan", 24, "2", "", {velocity("<rotation><x>0</x><y>0</y></rotation>")},
+    {"StopPan",
+     24,
+     "2",
+     "",
+     {velocity("<rotation><x>0</x><y>0</y></rotation>")},
      {"PELCO(%d) StopPanTilt: __ns5__SetVelocity()  succ"}},
     {"StopOfFocusIsPanTiltStop", 24, "10", "", {velocity("<rotation><x>0</x><y>0</y></rotation>")}, {}},
     {"FocusFarCommand", 10, "", "", {{"Focus", "<nearFar>1</nearFar>"}, {"Focus", "<nearFar>0</nearFar>"}}, {}},
     {"FocusNearCommand", 11, "", "", {{"Focus", "<nearFar>2</nearFar>"}, {"Focus", "<nearFar>0</nearFar>"}}, {}},
-    {"RecallFirstPreset", 12, "0", "", {{"ExecuteScript", "<scriptName>PRESET1</scriptName>"}},
+    {"RecallFirstPreset",
+     12,
+     "0",
+     "",
+     {{"ExecuteScript", "<scriptName>PRESET1</scriptName>"}},
      {"PELCO(%d) GoToPreset: ns8__ExecuteScript()  succ"}},
     {"RecallSecondPresetWithoutQuery", 12, "1", "", {{"ExecuteScript", "<scriptName>PRESET2</scriptName>"}}, {}},
-    {"RecallMissingPreset", 12, "19", "", {{"ExecuteScript", "<scriptName>PRESET20</scriptName>"}},
+    {"RecallMissingPreset",
+     12,
+     "19",
+     "",
+     {{"ExecuteScript", "<scriptName>PRESET20</scriptName>"}},
      {"PELCO(%d) GoToPreset: ns8__ExecuteScript()  failure"}},
     {"RecallPastTheTable", 12, "20", "", {}, {"pelco(%d): send_ptz_cmd() preset 20 outside 0..19"}},
     {"RecallNegative", 12, "-1", "", {}, {"pelco(%d): send_ptz_cmd() preset -1 outside 0..19"}},
     {"UnknownCommand", 99, "1", "", {}, {"pelco(%d): send_ptz_cmd() ptz_command_id=99, ptz_arg=[1]"}},
-    {"PanTiltFault", 23, "0", "soap-fault", {velocity("<rotation><x>0</x><y>4000</y></rotation>")},
+    {"PanTiltFault",
+     23,
+     "0",
+     "soap-fault",
+     {velocity("<rotation><x>0</x><y>4000</y></rotation>")},
      {"PELCO(%d) PanTiltAction: __ns5__SetVelocity()  failure"}},
-    {"ZoomFault", 24, "8", "soap-fault", {{"Zoom", "<inOut>0</inOut>"}},
+    {"ZoomFault",
+     24,
+     "8",
+     "soap-fault",
+     {{"Zoom", "<inOut>0</inOut>"}},
      {"PELCO(%d) StopZoomAction: __ns7__Zoom()  failure"}},
-    {"FailedFocusSendsNoStop", 10, "", "soap-fault", {{"Focus", "<nearFar>1</nearFar>"}},
+    {"FailedFocusSendsNoStop",
+     10,
+     "",
+     "soap-fault",
+     {{"Focus", "<nearFar>1</nearFar>"}},
      {"PELCO(%d) FocusAction: __ns7__Focus()  failure"}},
-    {"RecallFault", 12, "0", "soap-fault", {{"ExecuteScript", "<scriptName>PRESET1</scriptName>"}},
+    {"RecallFault",
+     12,
+     "0",
+     "soap-fault",
+     {{"ExecuteScript", "<scriptName>PRESET1</scriptName>"}},
      {"PELCO(%d) GoToPreset: ns8__ExecuteScript()  failure"}},
 };
 
@@ -178,14 +214,10 @@ TEST(PtzActions, PauseOnlyAfterSuccess) {
         TPelcoMediaSource src;
         aim(src, camera, g_next_channel++);
         const double preset = seconds_of([&] { src.GoToPreset(0); });
-        if (c.accepted) {
-            EXPECT_GE(preset, 0.3);
-        }
+        if (c.accepted) { EXPECT_GE(preset, 0.3); }
         const size_t before_focus = camera.requests().size();
         const double focus = seconds_of([&] { src.FocusAction(1); });
-        if (c.accepted) {
-            EXPECT_GE(focus, 0.3);
-        }
+        if (c.accepted) { EXPECT_GE(focus, 0.3); }
         const std::vector<soaptest::LoggedRequest> requests = camera.requests();
         ASSERT_GE(requests.size(), before_focus + 1);
         // The pulse and, only once it was accepted and the pause is over, its end.
@@ -265,16 +297,43 @@ void PrintTo(const PresetCase& c, std::ostream* os) { *os << c.name; }
 
 // Table texts written out by hand: a three-digit count, then per preset two
 // decimal digits of name length and the name's bytes in upper-case hex.
-const std::string kOneTwoThree = "003" "03" "6F6E65" "03" "74776F" "05" "7468726565";
-const std::string kOneTwo = "002" "03" "6F6E65" "03" "74776F";
+const std::string kOneTwoThree =
+    "003"
+    "03"
+    "6F6E65"
+    "03"
+    "74776F"
+    "05"
+    "7468726565";
+const std::string kOneTwo =
+    "002"
+    "03"
+    "6F6E65"
+    "03"
+    "74776F";
 // "preset 1" to "preset 20".
 const std::string kTwentyNumbered =
     "020"
-    "087072657365742031" "087072657365742032" "087072657365742033" "087072657365742034" "087072657365742035"
-    "087072657365742036" "087072657365742037" "087072657365742038" "087072657365742039" "09707265736574203130"
-    "09707265736574203131" "09707265736574203132" "09707265736574203133" "09707265736574203134"
-    "09707265736574203135" "09707265736574203136" "09707265736574203137" "09707265736574203138"
-    "09707265736574203139" "09707265736574203230";
+    "087072657365742031"
+    "087072657365742032"
+    "087072657365742033"
+    "087072657365742034"
+    "087072657365742035"
+    "087072657365742036"
+    "087072657365742037"
+    "087072657365742038"
+    "087072657365742039"
+    "09707265736574203130"
+    "09707265736574203131"
+    "09707265736574203132"
+    "09707265736574203133"
+    "09707265736574203134"
+    "09707265736574203135"
+    "09707265736574203136"
+    "09707265736574203137"
+    "09707265736574203138"
+    "09707265736574203139"
+    "09707265736574203230";
 
 // A name of 99 'n's: its length, then 99 times "6E".
 std::string ninety_nine_ns() {
@@ -286,10 +345,16 @@ std::string ninety_nine_ns() {
 const PresetCase kPresetCases[] = {
     {"DocumentedExample", "camera_presets_ab_x.state", "", "0020261620158"},
     {"NoPresets", "camera_no_scripts.state", "", "000"},
-    {"OnePreset", "camera_one_preset.state", "", "001" "04" "67617465"},
+    {"OnePreset", "camera_one_preset.state", "",
+     "001"
+     "04"
+     "67617465"},
     {"MaxEntriesBelowScripts", "camera_five_presets_max3.state", "", kOneTwoThree},
     {"MaxEntriesAboveScripts", "camera_three_presets_max5.state", "", kOneTwoThree},
-    {"MissingDescriptionAndLatin1Byte", "camera_odd_preset_names.state", "", "002" "00" "04636166E9"},
+    {"MissingDescriptionAndLatin1Byte", "camera_odd_preset_names.state", "",
+     "002"
+     "00"
+     "04636166E9"},
     {"TenThousandScriptsGiveTwenty", "", "many-scripts=10000", kTwentyNumbered},
     {"LongNamesCutToNinetyNine", "camera_presets_ab_x.state", "long-names=1000",
      "002" + ninety_nine_ns() + ninety_nine_ns()},
@@ -377,10 +442,10 @@ TEST(ControlCommands, StorageEstimateKeys) {
         const char* keys;
         int result;
     } cases[] = {
-        {"", 162000},                                       // 3 fps x 15360 x 3600 / 1024
-        {"<framerate>0</framerate>", 810000},               // 15 fps
+        {"", 162000},                          // 3 fps x 15360 x 3600 / 1024
+        {"<framerate>0</framerate>", 810000},  // 15 fps
         {"<framerate>25</framerate><resolution>18</resolution><quality>10</quality>", 109350000},
-        {"<audio>1</audio>", 162003},                       // (165888000 + 3515) / 1024
+        {"<audio>1</audio>", 162003},  // (165888000 + 3515) / 1024
         {"<audio>2</audio>", 162000},
     };
     TPelcoMediaSource src;

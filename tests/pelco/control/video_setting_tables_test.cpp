@@ -16,9 +16,8 @@ struct FrameRateCase {
 };
 
 const FrameRateCase kFrameRates[] = {
-    {0, "1", 4},     {1, "1", 4},   {5, "4", 4},        {6, "5", 5},   {8, "7.5", 8}, {12, "12.5", 12},
-    {17, "30", 30},  {18, "8.333", -1},
-    {30, "30", 30},  // init's stored default for a configured 0
+    {0, "1", 4},       {1, "1", 4},       {5, "4", 4},       {6, "5", 5},       {8, "7.5", 8},
+    {12, "12.5", 12},  {17, "30", 30},    {18, "8.333", -1}, {30, "30", 30},  // init's stored default for a configured 0
     {19, nullptr, -1}, {29, nullptr, -1}, {31, nullptr, -1}, {-1, nullptr, -1}, {INT_MAX, nullptr, -1},
 };
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "host_runtime/framegroup/packed_frame_writer.h"
 #include "host/shared_memory.h"
+#include "host_runtime/framegroup/packed_frame_writer.h"
 #include "host_runtime/shared_memory/stand_in_shared_memory.h"
 #include "pelco/result_codes.h"
-#include "tests/support/packet_factory.h"
 #include "tests/support/camsim_process.h"
+#include "tests/support/packet_factory.h"
 #include "tests/support/temp_dir.h"
 
 void* create_media_frame_maker(int channel);
@@ -169,8 +169,8 @@ Recording record(const std::vector<Delivered>& packets, const std::string& path,
 
 // The MD5 of every decoded picture, in order.
 std::vector<std::string> decoded_picture_hashes(const std::string& path, const char* format) {
-    const std::string command =
-        std::string("timeout 60 ffmpeg -nostdin -v error -f ") + format + " -i '" + path + "' -f framemd5 - 2>/dev/null";
+    const std::string command = std::string("timeout 60 ffmpeg -nostdin -v error -f ") + format + " -i '" + path +
+                                "' -f framemd5 - 2>/dev/null";
     std::vector<std::string> hashes;
     FILE* p = popen(command.c_str(), "r");
     if (!p) return hashes;
@@ -218,9 +218,7 @@ TEST_P(ClipDecode, PacketsGroupedIntoFramesDecodeLikeTheClip) {
         EXPECT_EQ(rec.frames, 60);
         EXPECT_EQ(rec.key_frames, 2);
         EXPECT_EQ(got, want);
-        if (!c.h264) {
-            EXPECT_EQ(read_file(out_path), clip) << "MPEG-4 passes through unchanged";
-        }
+        if (!c.h264) { EXPECT_EQ(read_file(out_path), clip) << "MPEG-4 passes through unchanged"; }
         return;
     }
     // A fragment of the first key picture lost: that picture is recorded as

@@ -48,8 +48,7 @@ struct Model {
     const char* codec;  // what the camera streams on an open
 };
 
-const Model kModels[] = {{0, "h264"}, {1, "mpeg4"}, {2, "h264"}, {3, "mpeg4"},
-                         {4, "h264"}, {5, "mpeg4"}, {6, "h264"}};
+const Model kModels[] = {{0, "h264"}, {1, "mpeg4"}, {2, "h264"}, {3, "mpeg4"}, {4, "h264"}, {5, "mpeg4"}, {6, "h264"}};
 
 bool own_path(const Model& m) { return m.index == 0 || m.index == 1; }
 
@@ -65,7 +64,7 @@ struct Row {
     const char* test_password;  // the availability test's RTSP password
     int setups, plays, teardowns;
     const char* fault = "";  // camsim --fault, "" none
-    int busy_port = -1;       // held by someone else during the steps: 0 the RTP port, 1 the RTCP port
+    int busy_port = -1;      // held by someone else during the steps: 0 the RTP port, 1 the RTCP port
 };
 
 const Row kRows[] = {
@@ -73,16 +72,37 @@ const Row kRows[] = {
     {"reopen", "OCOWC", {0, 0, 0, kPacket, 0}, {0, 0, 0, kPacket, 0}, Camera::up, kPassword, 2, 2, 2},
     {"open_twice", "OOCOWC", {0, 0, 0, 0, kPacket, 0}, {0, 0, 0, 0, kPacket, 0}, Camera::up, kPassword, 3, 3, 3},
     {"close_without_open", "CC", {0, 0}, {0, 0}, Camera::up, kPassword, 0, 0, 0},
-    {"read_after_close", "OWCR", {0, kPacket, 0, 0}, {0, kPacket, 0, STREAM_SESSION_ERR_NOT_CONNECTED}, Camera::up,
-     kPassword, 1, 1, 1},
+    {"read_after_close",
+     "OWCR",
+     {0, kPacket, 0, 0},
+     {0, kPacket, 0, STREAM_SESSION_ERR_NOT_CONNECTED},
+     Camera::up,
+     kPassword,
+     1,
+     1,
+     1},
     {"available_camera_up", "T", {0}, {0}, Camera::up, kPassword, 1, 1, 1},
     {"available_camera_down", "T", {ERR_SOAP_PROBE}, {ERR_SOAP_PROBE}, Camera::down, kPassword, 0, 0, 0},
-    {"available_wrong_rtsp_password", "T", {ERR_RTSP_CONNECT}, {STREAM_SESSION_ERR_AUTH}, Camera::up, "wrong", 0, 0,
+    {"available_wrong_rtsp_password", "T", {ERR_RTSP_CONNECT}, {STREAM_SESSION_ERR_AUTH}, Camera::up, "wrong", 0, 0, 0},
+    {"available_soap_up_rtsp_down",
+     "T",
+     {ERR_RTSP_CONNECT},
+     {STREAM_SESSION_ERR_CONNECT},
+     Camera::rtsp_down,
+     kPassword,
+     0,
+     0,
      0},
-    {"available_soap_up_rtsp_down", "T", {ERR_RTSP_CONNECT}, {STREAM_SESSION_ERR_CONNECT}, Camera::rtsp_down,
-     kPassword, 0, 0, 0},
     // A failure after SETUP ends the camera's session before the open answers.
-    {"open_play_refused", "O", {ERR_RTSP_CONNECT}, {STREAM_SESSION_ERR_PROTOCOL}, Camera::up, kPassword, 1, 1, 1,
+    {"open_play_refused",
+     "O",
+     {ERR_RTSP_CONNECT},
+     {STREAM_SESSION_ERR_PROTOCOL},
+     Camera::up,
+     kPassword,
+     1,
+     1,
+     1,
      "status-play=500"},
     {"open_no_server_port", "O", {ERR_RTSP_CONNECT}, {0}, Camera::up, kPassword, 1, 1, 1, "no-server-port"},
     // Only the own path binds UDP ports; the stream session's media come over its RTSP connection.
@@ -346,9 +366,7 @@ TEST(StreamSessionUrl, AnAddressThatDoesNotFitIsRefused) {
             const bool refused = log.contains("pelco(7) camera address too long for the stream URL") ||
                                  log.contains("pelco(7) camera address refused: not an IPv4 address or host name");
             EXPECT_EQ(refused, !c.fits) << model << " " << c.address_length;
-            if (!c.fits) {
-                EXPECT_EQ(r, ERR_FAILED) << model << " " << c.address_length;
-            }
+            if (!c.fits) { EXPECT_EQ(r, ERR_FAILED) << model << " " << c.address_length; }
             EXPECT_NE(r, 0) << "nobody answers at " << s.rtsp_port;
             s.__CloseChannel(1);
         }

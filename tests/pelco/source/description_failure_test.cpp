@@ -14,8 +14,8 @@ namespace {
 
 struct DescriptionCase {
     const char* name;
-    const char* text;        // null: no file at all
-    const char* log_part;    // the log line names the file and line
+    const char* text;      // null: no file at all
+    const char* log_part;  // the log line names the file and line
 };
 
 // Test output names a case by its name.

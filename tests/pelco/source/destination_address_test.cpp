@@ -16,11 +16,11 @@ struct AddressCase {
 const AddressCase kAddresses[] = {
     {"192.168.1.10", true, {192, 168, 1, 10}},
     {" 192 .\t168.1 . 10\t", true, {192, 168, 1, 10}},  // blanks and tabs around digits
-    {"192..168.1.10", true, {192, 168, 1, 10}},          // the empty part is dropped
-    {"192. .168.1.10", true, {192, 168, 1, 10}},         // so is a blank one
-    {"10.0.0.300", true, {10, 0, 0, 44}},                // low eight bits
-    {"1.2.3.4.5", true, {1, 2, 3, 4}},                   // parts after the fourth are ignored
-    {"-1.2x.y.4", true, {255, 2, 0, 4}},                 // sign, digits up to another character, none is 0
+    {"192..168.1.10", true, {192, 168, 1, 10}},         // the empty part is dropped
+    {"192. .168.1.10", true, {192, 168, 1, 10}},        // so is a blank one
+    {"10.0.0.300", true, {10, 0, 0, 44}},               // low eight bits
+    {"1.2.3.4.5", true, {1, 2, 3, 4}},                  // parts after the fourth are ignored
+    {"-1.2x.y.4", true, {255, 2, 0, 4}},                // sign, digits up to another character, none is 0
     {"127.1", false, {}},
     {"camera", false, {}},
     {"", false, {}},

@@ -36,7 +36,6 @@ constexpr int kReadMilliseconds = 3000;  // the 2 s clip and part of its repeat
 // Many cameras send 1200-byte packets; pictures then arrive in more fragments.
 constexpr const char* kCameraMtu = "mtu=1200";
 
-
 Bytes read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -178,8 +177,7 @@ TEST_P(RawReadsUnderLoss, EveryUnitIsTheClipsWholeOrCutShort) {
     const std::vector<Bytes> clip = units_of(read_file(testsupport::test_data(c.clip)), h264);
     const std::vector<Bytes> delivered = units_of(stream, h264);
     Tally t = tally(delivered, clip, h264);
-    std::printf("%s: %d units, %d whole, %d cut short, %d spliced\n", c.name, t.units, t.whole, t.cut_short,
-                t.spliced);
+    std::printf("%s: %d units, %d whole, %d cut short, %d spliced\n", c.name, t.units, t.whole, t.cut_short, t.spliced);
     EXPECT_GT(t.units, 60);
     EXPECT_EQ(t.spliced, 0) << "units joined to another unit's bytes";
     EXPECT_TRUE(begins_key_unit(delivered.front(), h264)) << "the first unit read opens one of the clip's key units";
@@ -194,8 +192,8 @@ TEST_P(RawReadsUnderLoss, EveryUnitIsTheClipsWholeOrCutShort) {
     }
 
     std::string path = dir_.file(std::string("raw.") + (h264 ? "264" : "m4v"));
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(stream.data()),
-                                                static_cast<std::streamsize>(stream.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(stream.data()), static_cast<std::streamsize>(stream.size()));
     std::string probe = testsupport::run_command(std::string("ffprobe -v quiet -f ") + (h264 ? "h264" : "m4v") +
                                                  " -count_frames -select_streams v:0 -show_entries "
                                                  "stream=codec_name,width,height,nb_read_frames -of csv=p=0 '" +
@@ -206,20 +204,20 @@ TEST_P(RawReadsUnderLoss, EveryUnitIsTheClipsWholeOrCutShort) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cameras, RawReadsUnderLoss,
-    ::testing::Values(
-        LossCase{"model0_h264_clean", 0, "clip_h264.264", "h264", REC_FMT_H264, "", false},
-        LossCase{"model0_h264_loss", 0, "clip_h264.264", "h264", REC_FMT_H264, "loss=0.05", true},
-        LossCase{"model0_h264_reorder", 0, "clip_h264.264", "h264", REC_FMT_H264, "reorder=0.01", true},
-        LossCase{"model0_mpeg4_clean", 0, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "", false},
-        LossCase{"model0_mpeg4_loss", 0, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "loss=0.05", true},
-        LossCase{"model0_mpeg4_reorder", 0, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "reorder=0.01", true},
-        LossCase{"model2_h264_clean", 2, "clip_h264.264", "h264", REC_FMT_H264, "", false},
-        LossCase{"model2_h264_loss", 2, "clip_h264.264", "h264", REC_FMT_H264, "loss=0.05", true},
-        LossCase{"model2_h264_reorder", 2, "clip_h264.264", "h264", REC_FMT_H264, "reorder=0.01", true},
-        LossCase{"model3_mpeg4_clean", 3, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "", false},
-        LossCase{"model3_mpeg4_loss", 3, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "loss=0.05", true},
-        LossCase{"model5_mpeg4_clean", 5, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "", false},
-        LossCase{"model5_mpeg4_loss", 5, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "loss=0.05", true}),
+    ::testing::Values(LossCase{"model0_h264_clean", 0, "clip_h264.264", "h264", REC_FMT_H264, "", false},
+                      LossCase{"model0_h264_loss", 0, "clip_h264.264", "h264", REC_FMT_H264, "loss=0.05", true},
+                      LossCase{"model0_h264_reorder", 0, "clip_h264.264", "h264", REC_FMT_H264, "reorder=0.01", true},
+                      LossCase{"model0_mpeg4_clean", 0, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "", false},
+                      LossCase{"model0_mpeg4_loss", 0, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "loss=0.05", true},
+                      LossCase{"model0_mpeg4_reorder", 0, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "reorder=0.01",
+                               true},
+                      LossCase{"model2_h264_clean", 2, "clip_h264.264", "h264", REC_FMT_H264, "", false},
+                      LossCase{"model2_h264_loss", 2, "clip_h264.264", "h264", REC_FMT_H264, "loss=0.05", true},
+                      LossCase{"model2_h264_reorder", 2, "clip_h264.264", "h264", REC_FMT_H264, "reorder=0.01", true},
+                      LossCase{"model3_mpeg4_clean", 3, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "", false},
+                      LossCase{"model3_mpeg4_loss", 3, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "loss=0.05", true},
+                      LossCase{"model5_mpeg4_clean", 5, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "", false},
+                      LossCase{"model5_mpeg4_loss", 5, "clip_mpeg4.m4v", "mpeg4", REC_FMT_MPEG4, "loss=0.05", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -18,8 +18,8 @@
 #include "tests/support/camsim_process.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/port_range.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/run_command.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -119,8 +119,10 @@ TEST_P(OwnPathClips, DeliveredPayloadsDecode) {
     EXPECT_TRUE(first_is_key) << "the camera starts with a key unit; none of it may be lost";
     EXPECT_GE(keys, 2) << "a key unit every 30 frames";
     EXPECT_TRUE(header_ok) << "every header names the camera, its channel and the picture size";
-    std::string probe = testsupport::run_command("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-                            "stream=codec_name,width,height,nb_read_frames -of csv=p=0 '" + path + "'");
+    std::string probe = testsupport::run_command(
+        "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+        "stream=codec_name,width,height,nb_read_frames -of csv=p=0 '" +
+        path + "'");
     EXPECT_EQ(probe.rfind(std::string(c.ffprobe_codec) + ",352,288,", 0), 0u) << probe;
     int frames = std::atoi(probe.substr(probe.rfind(',') + 1).c_str());
     EXPECT_GE(frames, 60) << probe;

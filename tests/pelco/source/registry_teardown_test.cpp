@@ -64,9 +64,9 @@ class RegistryTeardown : public ::testing::TestWithParam<TeardownCase> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(ports_.ok());
-        camsim_ = std::make_unique<testsupport::CamsimProcess>(std::vector<std::string>{
-            "--clip", testsupport::test_data("clip_h264.264"), "--codec", "h264", "--request-log",
-            dir_.file("requests.log")});
+        camsim_ = std::make_unique<testsupport::CamsimProcess>(
+            std::vector<std::string>{"--clip", testsupport::test_data("clip_h264.264"), "--codec", "h264",
+                                     "--request-log", dir_.file("requests.log")});
         ASSERT_TRUE(camsim_->running());
         tree_.camera(*camsim_)
             .set("rtp_port_base", ports_.base())
@@ -124,9 +124,7 @@ TEST_P(RegistryTeardown, OpenSourceEndsItsConnectionAndTheChannelOpensAgain) {
     const int ended = c.unregister ? drvcom_unregister(driver) : drvcom_destroy_media_source_base(driver, id);
     EXPECT_EQ(ended, 0);
     EXPECT_EQ(teardowns_seen(1), 1) << "the camera is told to stop";
-    if (c.model == 0) {
-        EXPECT_TRUE(udp_port_free(ports_.at(kClientPort))) << "the RTP port is free";
-    }
+    if (c.model == 0) { EXPECT_TRUE(udp_port_free(ports_.at(kClientPort))) << "the RTP port is free"; }
 
     if (c.unregister) driver = drvcom_register_msb_driver(&drv_info);
     int again = create(driver);
@@ -170,7 +168,8 @@ TEST_P(RegistryTeardown, ReadsBesideCloseAndReopen) {
         {
             std::unique_lock<std::mutex> lock(mutex);
             const int seen = reads;
-            ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return reads >= seen + kReadsBetween; }));
+            ASSERT_TRUE(
+                changed.wait_for(lock, std::chrono::seconds(10), [&] { return reads >= seen + kReadsBetween; }));
         }
         EXPECT_EQ(drvcom_close_channel(driver, id, 1), 0);
         EXPECT_EQ(drvcom_open_channel(driver, id, 1), 0) << "round " << round;
@@ -180,9 +179,7 @@ TEST_P(RegistryTeardown, ReadsBesideCloseAndReopen) {
         done = true;
     }
     reader.join();
-    if (!c.unregister) {
-        EXPECT_EQ(drvcom_destroy_media_source_base(driver, id), 0);
-    }
+    if (!c.unregister) { EXPECT_EQ(drvcom_destroy_media_source_base(driver, id), 0); }
     EXPECT_EQ(drvcom_unregister(driver), 0);
 }
 

@@ -7,8 +7,8 @@
 
 #include <chrono>
 #include <memory>
-#include <thread>
 #include <string>
+#include <thread>
 
 #include "host/media_helpers.h"
 #include "host/rtp_speeder.h"
@@ -149,9 +149,7 @@ TEST_P(Streaming, PacketsReachTheReadPathsQueue) {
         unsigned seq = 0;
         int n = rtp_speeder_get_data(channel, buf, sizeof buf, seq, 0);
         if (n <= 0) continue;
-        if (packets > 0) {
-            EXPECT_EQ(seq, (last_seq + 1) & 0xFFFF);
-        }
+        if (packets > 0) { EXPECT_EQ(seq, (last_seq + 1) & 0xFFFF); }
         last_seq = seq;
         ++packets;
         bytes += n;
@@ -180,7 +178,7 @@ struct FailureCase {
     int port_base;  // 0: an even base of the test's own
     std::string address;
     int result;
-    std::string log_line;  // the one error line, "" for none
+    std::string log_line;      // the one error line, "" for none
     bool after_setup = false;  // fails once the camera accepted the SETUP: its session is torn down
 };
 
@@ -188,35 +186,109 @@ struct FailureCase {
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 const FailureCase kFailures[] = {
-    {"wrong_password", {"h264", "digest", ""}, "wrong", 0, "127.0.0.1", ERR_RTSP_CONNECT,
+    {"wrong_password",
+     {"h264", "digest", ""},
+     "wrong",
+     0,
+     "127.0.0.1",
+     ERR_RTSP_CONNECT,
      "pelco(3) RTSP->options() error=13"},
-    {"describe_404", {"h264", "none", "status-describe=404"}, "", 0, "127.0.0.1", ERR_RTSP_CONNECT,
+    {"describe_404",
+     {"h264", "none", "status-describe=404"},
+     "",
+     0,
+     "127.0.0.1",
+     ERR_RTSP_CONNECT,
      "pelco3) RTSP->describe() error=2"},
-    {"no_video_track", {"h264", "none", "no-video"}, "", 0, "127.0.0.1", ERR_RTSP_CONNECT,
+    {"no_video_track",
+     {"h264", "none", "no-video"},
+     "",
+     0,
+     "127.0.0.1",
+     ERR_RTSP_CONNECT,
      "pelco(3) media_rtsp_sess->setup() error=2"},
-    {"setup_refused", {"h264", "none", "status-setup=461"}, "", 0, "127.0.0.1", ERR_RTSP_CONNECT,
+    {"setup_refused",
+     {"h264", "none", "status-setup=461"},
+     "",
+     0,
+     "127.0.0.1",
+     ERR_RTSP_CONNECT,
      "pelco(3) media_rtsp_sess->setup() error=93"},
-    {"camera_vanishes_at_setup", {"h264", "none", "vanish=SETUP"}, "", 0, "127.0.0.1", ERR_RTSP_CONNECT,
+    {"camera_vanishes_at_setup",
+     {"h264", "none", "vanish=SETUP"},
+     "",
+     0,
+     "127.0.0.1",
+     ERR_RTSP_CONNECT,
      "pelco(3) media_rtsp_sess->setup() error=104"},
-    {"play_refused", {"h264", "none", "status-play=503"}, "", 0, "127.0.0.1", ERR_RTSP_CONNECT,
-     "pelco(3) RTSP->play() error=5", true},
+    {"play_refused",
+     {"h264", "none", "status-play=503"},
+     "",
+     0,
+     "127.0.0.1",
+     ERR_RTSP_CONNECT,
+     "pelco(3) RTSP->play() error=5",
+     true},
     {"no_server_port", {"h264", "none", "no-server-port"}, "", 0, "127.0.0.1", ERR_RTSP_CONNECT, "", true},
-    {"bad_base64_parameter_sets", {"h264", "none", "bad-sprop"}, "", 0, "127.0.0.1", ERR_FAILED,
-     "pelco(3) camera config fail", true},
-    {"parameter_set_over_the_getter_bound", {"h264", "none", "oversize-sps"}, "", 0, "127.0.0.1", ERR_FAILED,
-     "pelco(3) camera config fail", true},
+    {"bad_base64_parameter_sets",
+     {"h264", "none", "bad-sprop"},
+     "",
+     0,
+     "127.0.0.1",
+     ERR_FAILED,
+     "pelco(3) camera config fail",
+     true},
+    {"parameter_set_over_the_getter_bound",
+     {"h264", "none", "oversize-sps"},
+     "",
+     0,
+     "127.0.0.1",
+     ERR_FAILED,
+     "pelco(3) camera config fail",
+     true},
     // Client ports refused before anything is bound: base + 76 on channel 3.
-    {"odd_client_port", {"h264", "none", ""}, "", 25901, "127.0.0.1", ERR_RTSP_CONNECT,
+    {"odd_client_port",
+     {"h264", "none", ""},
+     "",
+     25901,
+     "127.0.0.1",
+     ERR_RTSP_CONNECT,
      "pelco(3) client port 25977 is not an even port in 1024..65534"},
-    {"client_port_just_below_1024", {"h264", "none", ""}, "", 946, "127.0.0.1", ERR_RTSP_CONNECT,
+    {"client_port_just_below_1024",
+     {"h264", "none", ""},
+     "",
+     946,
+     "127.0.0.1",
+     ERR_RTSP_CONNECT,
      "pelco(3) client port 1022 is not an even port in 1024..65534"},
-    {"client_port_just_above_65534", {"h264", "none", ""}, "", 65460, "127.0.0.1", ERR_RTSP_CONNECT,
+    {"client_port_just_above_65534",
+     {"h264", "none", ""},
+     "",
+     65460,
+     "127.0.0.1",
+     ERR_RTSP_CONNECT,
      "pelco(3) client port 65536 is not an even port in 1024..65534"},
-    {"client_port_far_above_65534", {"h264", "none", ""}, "", 65500, "127.0.0.1", ERR_RTSP_CONNECT,
+    {"client_port_far_above_65534",
+     {"h264", "none", ""},
+     "",
+     65500,
+     "127.0.0.1",
+     ERR_RTSP_CONNECT,
      "pelco(3) client port 65576 is not an even port in 1024..65534"},
-    {"address_with_two_parts", {"h264", "none", ""}, "", 0, "127.1", ERR_RTSP_CONNECT,
-     "pelco(3) camera address 127.1 is no IPv4 address", true},
-    {"address_too_long_for_the_url", {"h264", "none", ""}, "", 0, std::string(250, 'a'), ERR_RTSP_CONNECT,
+    {"address_with_two_parts",
+     {"h264", "none", ""},
+     "",
+     0,
+     "127.1",
+     ERR_RTSP_CONNECT,
+     "pelco(3) camera address 127.1 is no IPv4 address",
+     true},
+    {"address_too_long_for_the_url",
+     {"h264", "none", ""},
+     "",
+     0,
+     std::string(250, 'a'),
+     ERR_RTSP_CONNECT,
      "pelco(3) camera address too long for the stream URL"},
 };
 
@@ -247,9 +319,7 @@ TEST_P(Failure, AnswersItsCodeAndLeavesNoSession) {
     } else {
         EXPECT_EQ(driver_lines, std::vector<std::string>{c.log_line});
     }
-    if (c.port_base == 0) {
-        EXPECT_TRUE(client_port_free(port_base));
-    }
+    if (c.port_base == 0) { EXPECT_TRUE(client_port_free(port_base)); }
     // TEARDOWN need not be answered before the open answers: the log is read
     // once it shows the teardown, or after a second.
     const int teardowns = c.after_setup ? 1 : 0;
@@ -274,7 +344,7 @@ TEST(FailureBeforeRtsp, ClientPortInUseFailsTheRtpSession) {
     EXPECT_EQ(s->create_rtp_connection(), ERR_RTP_SESSION);
     const int status = ERR_RTP_UDPV4TRANS_CANTBINDRTPSOCKET;
     EXPECT_TRUE(log.contains("pelco(3) RTP create video connection statue " + std::to_string(status) +
-                        " Error: " + jrtplib::RTPGetErrorString(status)));
+                             " Error: " + jrtplib::RTPGetErrorString(status)));
     EXPECT_EQ(s->video_rtp_sess, nullptr);
     EXPECT_EQ(s->media_rtsp_sess, nullptr);
 }
@@ -304,8 +374,8 @@ namespace {
 struct CamsimFaultCase {
     const char* name;
     const char* faults;
-    int max_packets;      // camsim stops sending after this many, or -1
-    int must_see_type;    // an H.264 payload type the stream must carry, or -1
+    int max_packets;    // camsim stops sending after this many, or -1
+    int must_see_type;  // an H.264 payload type the stream must carry, or -1
 };
 
 // Test output names a case by its name.
@@ -361,9 +431,7 @@ TEST_P(CamsimFaults, ReaderSeesAnOrderedStream) {
         EXPECT_LE(extended.size(), static_cast<size_t>(c.max_packets));
         EXPECT_EQ(rtp_speeder_wait(channel, 300), 0) << "nothing after the camera stopped";
     }
-    if (c.must_see_type >= 0) {
-        EXPECT_TRUE(saw_type);
-    }
+    if (c.must_see_type >= 0) { EXPECT_TRUE(saw_type); }
     close_sessions(*s);
 }
 
@@ -387,8 +455,7 @@ TEST(ReceiverReports, ReachTheCameraWhileStreaming) {
     unsigned char buf[PELCO_RTP_BUFFER_SIZE];
     for (int i = 0; i < 60 && camera.count("RTCP RR") == 0; ++i) {  // the first is due within 3.75 s
         unsigned seq = 0;
-        while (rtp_speeder_get_data(s->nvr_channel_id, buf, sizeof buf, seq, 0) > 0) {
-        }
+        while (rtp_speeder_get_data(s->nvr_channel_id, buf, sizeof buf, seq, 0) > 0) {}
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_GE(camera.count("RTCP RR"), 1);

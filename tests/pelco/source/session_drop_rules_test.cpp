@@ -37,8 +37,8 @@ int TRtpOverTcpStreamSession::GetVideoData(unsigned char* buf, int len, int) {
     return n;
 }
 
-int TRtpOverTcpStreamSession::GetVideoInfo(TRtpVideoCodecType& codec, bool& key_frame, int& packet_index,
-                                           int& width, int& height, unsigned short& rtp_seq, unsigned int*) {
+int TRtpOverTcpStreamSession::GetVideoInfo(TRtpVideoCodecType& codec, bool& key_frame, int& packet_index, int& width,
+                                           int& height, unsigned short& rtp_seq, unsigned int*) {
     codec = RTP_VIDEO_H264;
     key_frame = g_next.key;
     packet_index = g_next.index;
@@ -53,14 +53,14 @@ namespace {
 constexpr int kHeader = static_cast<int>(sizeof(MediaFrameHeader));
 
 using Bytes = std::vector<unsigned char>;
-const Bytes kSei4 = {0x00, 0x00, 0x00, 0x01, 0x06, 0x05, 0x10};   // four-byte start code, SEI
-const Bytes kSei3 = {0x00, 0x00, 0x01, 0x06, 0x05, 0x10};         // three-byte start code, SEI
-const Bytes kSeiNoBody = {0x00, 0x00, 0x00, 0x01, 0x06};          // five bytes: the shortest dropped
-const Bytes kStartCodeOnly = {0x00, 0x00, 0x00, 0x01};            // exactly four bytes
-const Bytes kSeiNri = {0x00, 0x00, 0x00, 0x01, 0x66, 0x05};       // SEI with its nal_ref_idc bits set
-const Bytes kSlice = {0x00, 0x00, 0x00, 0x01, 0x41, 0x9A};        // non-IDR slice
-const Bytes kSps = {0x00, 0x00, 0x00, 0x01, 0x67, 0x42};          // type 7 next to SEI's 6
-const Bytes kFive = {0x00, 0x00, 0x00, 0x01, 0x05, 0x88};         // type 5 on SEI's other side
+const Bytes kSei4 = {0x00, 0x00, 0x00, 0x01, 0x06, 0x05, 0x10};  // four-byte start code, SEI
+const Bytes kSei3 = {0x00, 0x00, 0x01, 0x06, 0x05, 0x10};        // three-byte start code, SEI
+const Bytes kSeiNoBody = {0x00, 0x00, 0x00, 0x01, 0x06};         // five bytes: the shortest dropped
+const Bytes kStartCodeOnly = {0x00, 0x00, 0x00, 0x01};           // exactly four bytes
+const Bytes kSeiNri = {0x00, 0x00, 0x00, 0x01, 0x66, 0x05};      // SEI with its nal_ref_idc bits set
+const Bytes kSlice = {0x00, 0x00, 0x00, 0x01, 0x41, 0x9A};       // non-IDR slice
+const Bytes kSps = {0x00, 0x00, 0x00, 0x01, 0x67, 0x42};         // type 7 next to SEI's 6
+const Bytes kFive = {0x00, 0x00, 0x00, 0x01, 0x05, 0x88};        // type 5 on SEI's other side
 
 struct Step {
     Crafted packet;
@@ -94,17 +94,21 @@ const DropCase kDropCases[] = {
     {"type_5_delivered", 2, {non_key(0, kFive, true)}, 0},
     // Key packets: index 0 and 1 dropped while the count is 1 or less,
     // index 2 or more delivered and re-arms, a negative index delivered.
-    {"key_units_0_1_2_twice", 2,
-     {key(0, false), key(1, false), key(2, true), key(0, false), key(1, false), key(2, true)}, 0},
-    {"key_index_0_only_dropped_twice_then_delivered", 2,
-     {key(0, false), key(0, false), key(0, true), key(0, true)}, 2},
-    {"key_index_1_only_dropped_twice_then_delivered", 2,
-     {key(1, false), key(1, false), key(1, true)}, 2},
+    {"key_units_0_1_2_twice",
+     2,
+     {key(0, false), key(1, false), key(2, true), key(0, false), key(1, false), key(2, true)},
+     0},
+    {"key_index_0_only_dropped_twice_then_delivered", 2, {key(0, false), key(0, false), key(0, true), key(0, true)}, 2},
+    {"key_index_1_only_dropped_twice_then_delivered", 2, {key(1, false), key(1, false), key(1, true)}, 2},
     {"key_index_3_re_arms", 2, {key(0, false), key(3, true), key(0, false), key(0, false), key(0, true)}, 2},
-    {"key_negative_index_delivered_and_leaves_the_count", 2,
-     {key(0, false), key(-1, true), key(0, false), key(0, true)}, 2},
-    {"key_with_sei_payload_follows_the_key_rule", 2,
-     {{{true, 0, kSei4}, false}, {{true, 0, kSei4}, false}, {{true, 0, kSei4}, true}}, 2},
+    {"key_negative_index_delivered_and_leaves_the_count",
+     2,
+     {key(0, false), key(-1, true), key(0, false), key(0, true)},
+     2},
+    {"key_with_sei_payload_follows_the_key_rule",
+     2,
+     {{{true, 0, kSei4}, false}, {{true, 0, kSei4}, false}, {{true, 0, kSei4}, true}},
+     2},
     {"non_key_leaves_the_count", 2, {key(0, false), non_key(0, kSlice, true), key(0, false), key(0, true)}, 2},
     // The same rules on the other models that read through the session.
     {"model3_sei_and_key", 3, {non_key(0, kSei4, false), key(0, false), key(1, false), key(2, true)}, 0},

@@ -14,10 +14,10 @@
 #include "host/xmltree.h"
 #include "pelco/control/settle_wait.h"
 #include "pelco/pelco.h"
-#include "tests/support/recording_check.h"
 #include "tests/support/camera_tree.h"
 #include "tests/support/camsim_process.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/recording_check.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -130,8 +130,8 @@ TEST_P(DriverClips, RecordingDecodesPictureForPicture) {
         EXPECT_EQ(h.height, 288) << i;
         EXPECT_EQ(h.rec_file_fmt, c.rec_file_fmt) << i;
         EXPECT_TRUE(!h.key_frame || h.packet_index == 0) << i;
-        bool leading_sei = h.packet_index == 0 && r.heads[i].size() > 4 && r.heads[i][3] == 1 &&
-                           (r.heads[i][4] & 0x1F) == 6;
+        bool leading_sei =
+            h.packet_index == 0 && r.heads[i].size() > 4 && r.heads[i][3] == 1 && (r.heads[i][4] & 0x1F) == 6;
         EXPECT_FALSE(h264 && !h.key_frame && leading_sei) << "a unit that leads with SEI loses it " << i;
         if (h.key_frame) ++keys;
     }
@@ -145,15 +145,15 @@ TEST_P(DriverClips, RecordingDecodesPictureForPicture) {
     EXPECT_EQ(p.frames, sstest::count_pictures(path, h264)) << "every picture recorded decodes";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Clips, DriverClips,
-    ::testing::Values(ClipCase{"model3_h264", 3, "clip_h264.264", "h264", 1, "q264", ""},
-                      ClipCase{"model5_h264", 5, "clip_h264.264", "h264", 1, "q264", ""},
-                      ClipCase{"model5_mpeg4", 5, "clip_mpeg4.m4v", "mpeg4", 0, "qIVG", ""},
-                      ClipCase{"model2_h264", 2, "clip_h264.264", "h264", 1, "q264", ""},
-                      // Parameter sets aggregated in front of the IDR.
-                      ClipCase{"model3_h264_stap_a", 3, "clip_h264.264", "h264", 1, "q264", "stap-a"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Clips, DriverClips,
+                         ::testing::Values(ClipCase{"model3_h264", 3, "clip_h264.264", "h264", 1, "q264", ""},
+                                           ClipCase{"model5_h264", 5, "clip_h264.264", "h264", 1, "q264", ""},
+                                           ClipCase{"model5_mpeg4", 5, "clip_mpeg4.m4v", "mpeg4", 0, "qIVG", ""},
+                                           ClipCase{"model2_h264", 2, "clip_h264.264", "h264", 1, "q264", ""},
+                                           // Parameter sets aggregated in front of the IDR.
+                                           ClipCase{"model3_h264_stap_a", 3, "clip_h264.264", "h264", 1, "q264",
+                                                    "stap-a"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DriverSession, CameraLostMidStreamThenReconnect) {
     testsupport::CamsimProcess camsim({"--clip", testsupport::test_data("clip_h264.264")});
@@ -166,8 +166,8 @@ TEST_F(DriverSession, CameraLostMidStreamThenReconnect) {
     testsupport::LogCapture log;
     Recording r = record(*s, 3000);
     EXPECT_EQ(r.failure, STREAM_SESSION_ERR_CLOSED);
-    EXPECT_TRUE(log.contains("Pelco1(22): reconnectting... due to fail!!, ret = " +
-                             std::to_string(STREAM_SESSION_ERR_CLOSED)));
+    EXPECT_TRUE(
+        log.contains("Pelco1(22): reconnectting... due to fail!!, ret = " + std::to_string(STREAM_SESSION_ERR_CLOSED)));
     unsigned char buf[512];
     EXPECT_EQ(s->__ReadStreamData(1, buf, sizeof buf), ERR_FAILED) << "the next read asks for the reconnect";
     EXPECT_EQ(s->__CloseChannel(1), 0);
@@ -219,9 +219,7 @@ TEST_F(DriverSession, LoginAndRefusals) {
         s->reconnect = true;
         EXPECT_EQ(s->__OpenChannel(1), c.expected) << c.name;
         EXPECT_EQ(s->reconnect, c.expected != 0) << "only a connection clears reconnect: " << c.name;
-        if (c.expected == 0) {
-            EXPECT_FALSE(record(*s, 500).headers.empty()) << c.name;
-        }
+        if (c.expected == 0) { EXPECT_FALSE(record(*s, 500).headers.empty()) << c.name; }
         s->__CloseChannel(1);
     }
 }

@@ -82,8 +82,9 @@ TEST(CamsimInterleaved, StreamsRtpFramesOnTheRtspConnection) {
     rtsptest::Camera camera({});
     BareClient c(camera.rtsp_port());
     ASSERT_TRUE(c.ok());
-    c.send("SETUP rtsp://127.0.0.1/stream1/track1 RTSP/1.0\r\nCSeq: 1\r\n"
-           "Transport: RTP/AVP/TCP;unicast;interleaved=4-5\r\n\r\n");
+    c.send(
+        "SETUP rtsp://127.0.0.1/stream1/track1 RTSP/1.0\r\nCSeq: 1\r\n"
+        "Transport: RTP/AVP/TCP;unicast;interleaved=4-5\r\n\r\n");
     std::string setup = c.reply();
     ASSERT_NE(setup.find("RTSP/1.0 200"), std::string::npos) << setup;
     EXPECT_NE(setup.find("interleaved=4-5"), std::string::npos);
@@ -102,10 +103,9 @@ TEST(CamsimInterleaved, StreamsRtpFramesOnTheRtspConnection) {
         ASSERT_TRUE(c.fill(4 + n));
         ASSERT_GE(n, 13u);
         EXPECT_EQ(static_cast<uint8_t>(c.buffer[4]) >> 6, 2) << "RTP version 2";
-        uint16_t seq = static_cast<uint16_t>((static_cast<uint8_t>(c.buffer[6]) << 8) | static_cast<uint8_t>(c.buffer[7]));
-        if (frames > 0) {
-            EXPECT_EQ(seq, static_cast<uint16_t>(last_seq + 1));
-        }
+        uint16_t seq =
+            static_cast<uint16_t>((static_cast<uint8_t>(c.buffer[6]) << 8) | static_cast<uint8_t>(c.buffer[7]));
+        if (frames > 0) { EXPECT_EQ(seq, static_cast<uint16_t>(last_seq + 1)); }
         last_seq = seq;
         c.buffer.erase(0, 4 + n);
     }

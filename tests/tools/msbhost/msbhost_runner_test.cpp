@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "host/rtp_over_tcp_stream_session.h"
-#include "tests/tools/msbhost/runner_process.h"
 #include "tests/support/camsim_process.h"
 #include "tests/support/port_range.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/run_command.h"
+#include "tests/support/temp_dir.h"
+#include "tests/tools/msbhost/runner_process.h"
 
 namespace {
 
@@ -65,8 +65,8 @@ TEST_F(Runner, ModelsListsEveryModelWithTheIdentifierTheDriverAnswers) {
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const std::string json = r.last_line();
     EXPECT_EQ(json_number(json, "count"), 7);
-    const char* names[] = {"Sarix IXE10", "Sarix IXE20", "Sarix IXP21", "Spectra HD",
-                           "Sarix IMP219", "Sarix IXS0", "Esprit HD"};
+    const char* names[] = {"Sarix IXE10",  "Sarix IXE20", "Sarix IXP21", "Spectra HD",
+                           "Sarix IMP219", "Sarix IXS0",  "Esprit HD"};
     for (int index = 0; index < 7; ++index) {
         const std::string entry = "{\"index\":" + std::to_string(index) + ",\"name\":\"" + names[index] +
                                   "\",\"umsid\":" + std::to_string((41ULL << 32) + static_cast<unsigned>(index)) + "}";
@@ -101,18 +101,42 @@ const BadCommandLine kBadCommandLines[] = {
     {"unknown_command", {"fly"}, 2, "unknown command 'fly'"},
     {"global_option_without_value", {"--driver"}, 2, "--driver needs a value"},
     {"missing_config", {"test", "--model", "0"}, 2, "missing --config"},
-    {"config_not_found", {"test", "--config", "/nonexistent/camera.xml", "--model", "0"}, 2, "cannot read the configuration"},
+    {"config_not_found",
+     {"test", "--config", "/nonexistent/camera.xml", "--model", "0"},
+     2,
+     "cannot read the configuration"},
     {"model_out_of_range", {"test", "--config", "CONFIG", "--model", "7"}, 2, "--model must be a number from 0 to 6"},
     {"model_not_a_number", {"test", "--config", "CONFIG", "--model", "1x"}, 2, "--model must be a number"},
-    {"channel_past_the_last", {"record", "--config", "CONFIG", "--model", "0", "--channel", "192", "--seconds", "1", "--out", "x"}, 2, "--channel must be a number from 0 to 191"},
-    {"record_without_out", {"record", "--config", "CONFIG", "--model", "0", "--channel", "1", "--seconds", "1"}, 2, "missing --out"},
-    {"record_zero_seconds", {"record", "--config", "CONFIG", "--model", "0", "--channel", "1", "--seconds", "0", "--out", "x"}, 2, "--seconds must be"},
+    {"channel_past_the_last",
+     {"record", "--config", "CONFIG", "--model", "0", "--channel", "192", "--seconds", "1", "--out", "x"},
+     2,
+     "--channel must be a number from 0 to 191"},
+    {"record_without_out",
+     {"record", "--config", "CONFIG", "--model", "0", "--channel", "1", "--seconds", "1"},
+     2,
+     "missing --out"},
+    {"record_zero_seconds",
+     {"record", "--config", "CONFIG", "--model", "0", "--channel", "1", "--seconds", "0", "--out", "x"},
+     2,
+     "--seconds must be"},
     {"option_of_another_command", {"models", "--seconds", "3"}, 2, "models takes no option --seconds"},
     {"stray_word", {"test", "config.xml"}, 2, "unexpected argument 'config.xml'"},
-    {"unknown_ptz_action", {"ptz", "--config", "CONFIG", "--model", "0", "--channel", "1", "--action", "spin"}, 2, "--action must be one of"},
-    {"preset_go_without_preset", {"ptz", "--config", "CONFIG", "--model", "0", "--channel", "1", "--action", "preset-go"}, 2, "missing --preset"},
-    {"load_past_the_last_channel", {"load", "--config", "CONFIG", "--model", "0", "--channels", "10", "--seconds", "1", "--channel", "185"}, 2, "pass the last channel 191"},
-    {"driver_missing", {"--driver", "/nonexistent/libpelco.so", "models"}, 1, "cannot load driver /nonexistent/libpelco.so"},
+    {"unknown_ptz_action",
+     {"ptz", "--config", "CONFIG", "--model", "0", "--channel", "1", "--action", "spin"},
+     2,
+     "--action must be one of"},
+    {"preset_go_without_preset",
+     {"ptz", "--config", "CONFIG", "--model", "0", "--channel", "1", "--action", "preset-go"},
+     2,
+     "missing --preset"},
+    {"load_past_the_last_channel",
+     {"load", "--config", "CONFIG", "--model", "0", "--channels", "10", "--seconds", "1", "--channel", "185"},
+     2,
+     "pass the last channel 191"},
+    {"driver_missing",
+     {"--driver", "/nonexistent/libpelco.so", "models"},
+     1,
+     "cannot load driver /nonexistent/libpelco.so"},
     {"driver_without_exports", {"--driver", "libc.so.6", "models"}, 1, "lacks the export _Z11msbdrv_initv"},
 };
 
@@ -128,16 +152,17 @@ TEST_F(Runner, AvailabilityTestResult) {
 
     const int http_port = camsim.http_port(), rtsp_port = camsim.rtsp_port();
     camsim.stop();
-    RunResult down = run_msbhost({"test", "--config", write_config(http_port, rtsp_port, ports_.base(), 1),
-                                  "--model", "0"});
+    RunResult down =
+        run_msbhost({"test", "--config", write_config(http_port, rtsp_port, ports_.base(), 1), "--model", "0"});
     EXPECT_EQ(down.exit_code, 1) << down.err;
     EXPECT_EQ(json_number(down.last_line(), "result"), -4) << "the SOAP probe finds no camera";
 
     // With no address, the SOAP library writes its request to descriptor 1;
     // the runner's stdout must still hold its answer alone.
     RunResult nowhere = run_msbhost({"test", "--config",
-                                     dir_.write("no_address.xml", "<config><connection><push_enabled>0</push_enabled>"
-                                                                  "</connection></config>"),
+                                     dir_.write("no_address.xml",
+                                                "<config><connection><push_enabled>0</push_enabled>"
+                                                "</connection></config>"),
                                      "--model", "0"});
     EXPECT_EQ(nowhere.exit_code, 1) << nowhere.err;
     EXPECT_EQ(nowhere.out, "{\"model\":0,\"result\":-4}\n");
@@ -151,8 +176,8 @@ struct RecordCase {
     int rec_file_fmt;
     std::string fault;  // camsim --fault, or ""
     const char* ffprobe_codec;
-    bool lossy;         // sequence gaps expected
-    bool stalls;        // the camera stops sending: the channel is opened again
+    bool lossy;   // sequence gaps expected
+    bool stalls;  // the camera stops sending: the channel is opened again
 };
 
 void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
@@ -207,9 +232,10 @@ TEST_P(RunnerRecord, RecordsVideoThatDecodesWithAFrameLog) {
             << "recorded from the first key unit: " << log.substr(0, log.find('\n'));
     }
 
-    const std::string probe = testsupport::run_command("timeout 60 ffprobe -v error -count_frames -select_streams v:0 "
-                                        "-show_entries stream=codec_name,width,height,nb_read_frames -of csv=p=0 '" +
-                                        video + "'");
+    const std::string probe = testsupport::run_command(
+        "timeout 60 ffprobe -v error -count_frames -select_streams v:0 "
+        "-show_entries stream=codec_name,width,height,nb_read_frames -of csv=p=0 '" +
+        video + "'");
     EXPECT_EQ(probe.rfind(std::string(c.ffprobe_codec) + ",352,288,", 0), 0u) << probe;
     // Every recorded frame decodes to a picture, also across a reopened
     // stream (it starts again at a key unit); a lossy network may cost some.
@@ -234,11 +260,11 @@ INSTANTIATE_TEST_SUITE_P(Streams, RunnerRecord, ::testing::ValuesIn(kRecordCases
 
 TEST_F(Runner, ModelsOfTheHostStreamSessionReportItsAnswerAsAnError) {
     // A camera without the stream: the session's answer for a 404 comes back.
-    testsupport::CamsimProcess camsim({"--clip", testsupport::test_data("clip_h264.264"), "--codec", "h264",
-                                       "--fault", "status-describe=404"});
+    testsupport::CamsimProcess camsim(
+        {"--clip", testsupport::test_data("clip_h264.264"), "--codec", "h264", "--fault", "status-describe=404"});
     ASSERT_TRUE(camsim.running());
-    RunResult r = run_msbhost({"record", "--config", write_config(camsim, ports_.base()), "--model", "3",
-                               "--channel", "2", "--seconds", "2", "--out", dir_.file("never.264")});
+    RunResult r = run_msbhost({"record", "--config", write_config(camsim, ports_.base()), "--model", "3", "--channel",
+                               "2", "--seconds", "2", "--out", dir_.file("never.264")});
     EXPECT_EQ(r.exit_code, 1) << r.err;
     EXPECT_EQ(json_text(r.last_line(), "error"),
               "opening stream 1 failed: the driver answered " + std::to_string(STREAM_SESSION_ERR_NOT_FOUND));
@@ -281,8 +307,8 @@ TEST_F(Runner, ControlCommandFilePrintsTheAnswerTree) {
 
 TEST_F(Runner, PtzActionsReachTheCameraServiceTheyName) {
     const std::string requests = dir_.file("requests.log");
-    testsupport::CamsimProcess camsim({"--clip", testsupport::test_data("clip_h264.264"), "--codec", "h264",
-                                       "--request-log", requests});
+    testsupport::CamsimProcess camsim(
+        {"--clip", testsupport::test_data("clip_h264.264"), "--codec", "h264", "--request-log", requests});
     ASSERT_TRUE(camsim.running());
     const std::string config = write_config(camsim, ports_.base());
     struct {
@@ -304,8 +330,8 @@ TEST_F(Runner, PtzActionsReachTheCameraServiceTheyName) {
 TEST_F(Runner, LoadRunsChannelsSideBySide) {
     testsupport::CamsimProcess camsim({"--clip", testsupport::test_data("clip_h264.264"), "--codec", "h264"});
     ASSERT_TRUE(camsim.running());
-    RunResult r = run_msbhost({"load", "--config", write_config(camsim, ports_.base()), "--model", "0",
-                               "--channels", "4", "--seconds", "2", "--channel", "1"});
+    RunResult r = run_msbhost({"load", "--config", write_config(camsim, ports_.base()), "--model", "0", "--channels",
+                               "4", "--seconds", "2", "--channel", "1"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const std::string json = r.last_line();
     EXPECT_EQ(json_number(json, "channels"), 4);
@@ -323,8 +349,8 @@ TEST_F(Runner, LoadOfACleanStreamCountsNoGap) {
     ASSERT_TRUE(camsim.running());
     testsupport::PortRange ports(24 * 23);  // channels 20 to 22
     ASSERT_TRUE(ports.ok());
-    RunResult r = run_msbhost({"load", "--config", write_config(camsim, ports.base()), "--model", "3",
-                               "--channels", "3", "--seconds", "3", "--channel", "20"});
+    RunResult r = run_msbhost({"load", "--config", write_config(camsim, ports.base()), "--model", "3", "--channels",
+                               "3", "--seconds", "3", "--channel", "20"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const std::string json = r.last_line();
     EXPECT_EQ(json_number(json, "losses"), 0) << json;
@@ -344,21 +370,24 @@ namespace {
 
 TEST_F(Runner, DemoRecordsOneCameraOfEachStreamingPath) {
     const std::string out = dir_.file("demo");
-    RunResult r = run_msbhost({"demo", "--out-dir", out, "--seconds", "4", "--rtp-port-base",
-                               std::to_string(ports_.base())});
+    RunResult r =
+        run_msbhost({"demo", "--out-dir", out, "--seconds", "4", "--rtp-port-base", std::to_string(ports_.base())});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     for (const char* video : {"h264-model0.264", "mpeg4-model5.m4v"}) {
         const std::string path = out + "/" + video;
         EXPECT_NE(r.last_line().find(path), std::string::npos) << r.last_line();
-        const std::string probe = testsupport::run_command("timeout 60 ffprobe -v error -select_streams v:0 -show_entries "
-                                            "stream=width,height -of csv=p=0 '" + path + "'");
+        const std::string probe = testsupport::run_command(
+            "timeout 60 ffprobe -v error -select_streams v:0 -show_entries "
+            "stream=width,height -of csv=p=0 '" +
+            path + "'");
         EXPECT_EQ(probe, "352,288\n") << video;
     }
     for (const char* still : {"h264-model0.png", "mpeg4-model5.png"}) {
         const std::string path = out + "/" + still;
         EXPECT_NE(r.last_line().find(path), std::string::npos) << r.last_line();
         EXPECT_EQ(testsupport::run_command("timeout 60 ffprobe -v error -show_entries stream=codec_name,width,height "
-                                           "-of csv=p=0 '" + path + "'"),
+                                           "-of csv=p=0 '" +
+                                           path + "'"),
                   "png,352,288\n");
     }
 }
@@ -370,8 +399,8 @@ TEST_F(Runner, ReopensBackOffWhileReadsKeepFailing) {
     testsupport::CamsimProcess camsim(
         {"--clip", testsupport::test_data("clip_h264.264"), "--codec", "h264", "--fault", "stap-a"});
     ASSERT_TRUE(camsim.running());
-    RunResult r = run_msbhost({"record", "--config", write_config(camsim, ports_.base()), "--model", "0",
-                               "--channel", "1", "--seconds", "6", "--out", dir_.file("stap.264")});
+    RunResult r = run_msbhost({"record", "--config", write_config(camsim, ports_.base()), "--model", "0", "--channel",
+                               "1", "--seconds", "6", "--out", dir_.file("stap.264")});
     const std::string json = r.last_line();
     EXPECT_GE(json_number(json, "reconnects"), 1) << json;
     EXPECT_LE(json_number(json, "reconnects"), 10) << json;

@@ -8,10 +8,10 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
-#include <mutex>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -73,14 +73,13 @@ std::string sprop(const Clip& clip, const Options& options) {
 }
 
 std::string sdp(const Clip& clip, const Options& options) {
-    std::string s =
-        "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=camsim\r\nc=IN IP4 0.0.0.0\r\nt=0 0\r\na=control:*\r\n";
-    if (options.has_fault("no-video"))
-        return s + "m=audio 0 RTP/AVP 0\r\na=rtpmap:0 PCMU/8000\r\na=control:track2\r\n";
+    std::string s = "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=camsim\r\nc=IN IP4 0.0.0.0\r\nt=0 0\r\na=control:*\r\n";
+    if (options.has_fault("no-video")) return s + "m=audio 0 RTP/AVP 0\r\na=rtpmap:0 PCMU/8000\r\na=control:track2\r\n";
     s += "m=video 0 RTP/AVP 96\r\n";
     if (clip.h264) {
         char profile[8] = "42001e";
-        if (clip.sps.size() >= 4) std::snprintf(profile, sizeof profile, "%02x%02x%02x", clip.sps[1], clip.sps[2], clip.sps[3]);
+        if (clip.sps.size() >= 4)
+            std::snprintf(profile, sizeof profile, "%02x%02x%02x", clip.sps[1], clip.sps[2], clip.sps[3]);
         s += "a=rtpmap:96 H264/90000\r\na=fmtp:96 packetization-mode=1;profile-level-id=" + std::string(profile) +
              ";sprop-parameter-sets=" + sprop(clip, options) + "\r\n";
     } else {
@@ -92,7 +91,11 @@ std::string sdp(const Clip& clip, const Options& options) {
 class Connection {
 public:
     Connection(int fd, const Options& options, const Clip& clip, std::atomic<bool>& stop)
-        : fd_(fd), options_(options), clip_(clip), stop_(stop), auth_(options),
+        : fd_(fd),
+          options_(options),
+          clip_(clip),
+          stop_(stop),
+          auth_(options),
           timeout_s_(static_cast<int>(options.fault_number("session-timeout", kDefaultSessionTimeout))) {}
 
     void run() {
@@ -185,8 +188,8 @@ private:
 
     bool reply(const Request& r, int status, const char* reason, const std::string& headers = "",
                const std::string& body = "") {
-        std::string text = "RTSP/1.0 " + std::to_string(status) + " " + reason + "\r\nCSeq: " + r.header("cseq") +
-                           "\r\n" + headers;
+        std::string text =
+            "RTSP/1.0 " + std::to_string(status) + " " + reason + "\r\nCSeq: " + r.header("cseq") + "\r\n" + headers;
         if (!body.empty()) text += "Content-Length: " + std::to_string(body.size()) + "\r\n";
         return send_text(text + "\r\n" + body);
     }
@@ -199,10 +202,11 @@ private:
     bool answer(const Request& r) {
         if (fault_for("vanish", r)) return false;
         int slow = static_cast<int>(options_.fault_number("slow", 0));
-        for (int waited = 0; waited < slow && !stop_; waited += 10) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int waited = 0; waited < slow && !stop_; waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (fault_for("garble", r)) return send_text("\x01\x02garbage from the camera\r\n\r\n");
-        if (fault_for("huge-reply", r)) return send_text("RTSP/1.0 200 OK\r\nCSeq: " + r.header("cseq") +
-                                                         "\r\nContent-Length: 99999999\r\n\r\n");
+        if (fault_for("huge-reply", r))
+            return send_text("RTSP/1.0 200 OK\r\nCSeq: " + r.header("cseq") + "\r\nContent-Length: 99999999\r\n\r\n");
         std::string forced = options_.fault_value("status-" + lower(r.method));
         if (!forced.empty()) return reply(r, std::atoi(forced.c_str()), "Forced");
         if (auth_.required() && !auth_.accepts(r.header("authorization"), r.method))
@@ -224,7 +228,8 @@ private:
         std::string path = url_path(r.url);
         if (path != "/stream1" && path != "/stream1/") return reply(r, 404, "Not Found");
         std::string base = "rtsp://127.0.0.1:" + std::to_string(options_.rtsp_port) + "/stream1/";
-        return reply(r, 200, "OK", "Content-Base: " + base + "\r\nContent-Type: application/sdp\r\n", sdp(clip_, options_));
+        return reply(r, 200, "OK", "Content-Base: " + base + "\r\nContent-Type: application/sdp\r\n",
+                     sdp(clip_, options_));
     }
 
     bool setup(const Request& r) {
@@ -241,8 +246,8 @@ private:
         client_port_ = static_cast<uint16_t>(port);
         new_session();
         interleaved_ = false;
-        std::string answer = "Transport: RTP/AVP;unicast;client_port=" + std::to_string(port) + "-" +
-                             std::to_string(port + 1);
+        std::string answer =
+            "Transport: RTP/AVP;unicast;client_port=" + std::to_string(port) + "-" + std::to_string(port + 1);
         if (!options_.has_fault("no-server-port"))
             answer += ";server_port=" + std::to_string(stream_.server_port()) + "-" +
                       std::to_string(stream_.server_port() + 1);
@@ -264,8 +269,8 @@ private:
         std::snprintf(ssrc, sizeof ssrc, "%08X", stream_.ssrc());
         return reply(r, 200, "OK",
                      "Transport: RTP/AVP/TCP;unicast;interleaved=" + std::to_string(channel) + "-" +
-                         std::to_string(channel + 1) + "\r\nSession: " + session_ + ";timeout=" +
-                         std::to_string(timeout_s_) + "\r\n");
+                         std::to_string(channel + 1) + "\r\nSession: " + session_ +
+                         ";timeout=" + std::to_string(timeout_s_) + "\r\n");
     }
 
     void new_session() {
@@ -288,8 +293,8 @@ private:
         // The reply goes out before the first packet, as a camera sends them.
         if (!reply(r, 200, "OK", "Session: " + session_ + "\r\nRange: npt=0.000-\r\n")) return false;
         if (interleaved_) {
-            stream_.play_interleaved([this](const uint8_t* p, size_t n) { send_interleaved(p, n); }, clip_,
-                                     options_, timeout_s_);
+            stream_.play_interleaved([this](const uint8_t* p, size_t n) { send_interleaved(p, n); }, clip_, options_,
+                                     timeout_s_);
         } else {
             stream_.play(client_port_, clip_, options_, timeout_s_);
         }

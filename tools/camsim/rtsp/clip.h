@@ -18,8 +18,8 @@ struct ClipFrame {
 struct Clip {
     bool h264 = true;
     std::vector<ClipFrame> frames;
-    std::vector<uint8_t> sps, pps;        // H.264: the first parameter sets
-    std::vector<uint8_t> mpeg4_config;    // MPEG-4: VOS up to the first VOP
+    std::vector<uint8_t> sps, pps;      // H.264: the first parameter sets
+    std::vector<uint8_t> mpeg4_config;  // MPEG-4: VOS up to the first VOP
 };
 
 bool load_clip(const std::string& path, bool h264, Clip& clip, std::string& error);

@@ -67,7 +67,8 @@ void packetize_mpeg4(const ClipFrame& frame, size_t mtu, std::vector<Payload>& o
     for (const auto& unit : frame.units)
         for (size_t at = 0; at < unit.size(); at += mtu) {
             size_t n = unit.size() - at < mtu ? unit.size() - at : mtu;
-            out.push_back(Payload{{unit.begin() + static_cast<long>(at), unit.begin() + static_cast<long>(at + n)}, false});
+            out.push_back(
+                Payload{{unit.begin() + static_cast<long>(at), unit.begin() + static_cast<long>(at + n)}, false});
         }
     if (!out.empty()) out.back().marker = true;
 }

@@ -20,8 +20,8 @@ struct Payload {
 };
 
 struct PacketizerFaults {
-    bool stap_a = false;       // parameter sets of a key frame as one STAP-A
-    bool unknown_nal = false;  // a packet of NAL type 30 in front of each key frame
+    bool stap_a = false;          // parameter sets of a key frame as one STAP-A
+    bool unknown_nal = false;     // a packet of NAL type 30 in front of each key frame
     size_t mtu = kRtpPayloadMtu;  // largest payload; many cameras send 1200 bytes
 };
 

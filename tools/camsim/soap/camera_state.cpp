@@ -59,25 +59,25 @@ bool parse_setting(std::istringstream& in, int& id, StreamSetting& s) {
     std::string kind;
     if (!(in >> id >> s.name >> kind) || !parse_kind(kind, s.kind)) return false;
     switch (s.kind) {
-    case StreamSetting::Kind::None: return true;
-    case StreamSetting::Kind::String:
-    case StreamSetting::Kind::Decimal:
-        in >> std::ws;
-        std::getline(in, s.text);
-        return true;
-    case StreamSetting::Kind::Int: {
-        long long v = 0;
-        if (!(in >> v)) return false;
-        s.number = static_cast<unsigned int>(v);
-        return true;
-    }
-    case StreamSetting::Kind::Bool: {
-        std::string v;
-        if (!(in >> v)) return false;
-        s.flag = (v == "true");
-        return true;
-    }
-    case StreamSetting::Kind::Resolution: return static_cast<bool>(in >> s.width >> s.height);
+        case StreamSetting::Kind::None: return true;
+        case StreamSetting::Kind::String:
+        case StreamSetting::Kind::Decimal:
+            in >> std::ws;
+            std::getline(in, s.text);
+            return true;
+        case StreamSetting::Kind::Int: {
+            long long v = 0;
+            if (!(in >> v)) return false;
+            s.number = static_cast<unsigned int>(v);
+            return true;
+        }
+        case StreamSetting::Kind::Bool: {
+            std::string v;
+            if (!(in >> v)) return false;
+            s.flag = (v == "true");
+            return true;
+        }
+        case StreamSetting::Kind::Resolution: return static_cast<bool>(in >> s.width >> s.height);
     }
     return false;
 }
@@ -91,12 +91,14 @@ const char* kind_word(StreamSetting::Kind kind) {
 std::string setting_line(int id, const StreamSetting& s) {
     std::string line = "setting " + std::to_string(id) + " " + s.name + " " + kind_word(s.kind);
     switch (s.kind) {
-    case StreamSetting::Kind::None: break;
-    case StreamSetting::Kind::String:
-    case StreamSetting::Kind::Decimal: line += s.text.empty() ? "" : " " + s.text; break;
-    case StreamSetting::Kind::Int: line += " " + std::to_string(s.number); break;
-    case StreamSetting::Kind::Bool: line += s.flag ? " true" : " false"; break;
-    case StreamSetting::Kind::Resolution: line += " " + std::to_string(s.width) + " " + std::to_string(s.height); break;
+        case StreamSetting::Kind::None: break;
+        case StreamSetting::Kind::String:
+        case StreamSetting::Kind::Decimal: line += s.text.empty() ? "" : " " + s.text; break;
+        case StreamSetting::Kind::Int: line += " " + std::to_string(s.number); break;
+        case StreamSetting::Kind::Bool: line += s.flag ? " true" : " false"; break;
+        case StreamSetting::Kind::Resolution:
+            line += " " + std::to_string(s.width) + " " + std::to_string(s.height);
+            break;
     }
     return line + "\n";
 }

@@ -99,11 +99,12 @@ SoapAnswer query_scripts(SoapCall& call) {
         count = call.state->max_entries();
     }
     const std::string total = std::to_string(count);
-    return soap_response("ns8", "urn:schemas-pelco-com:service:ScriptControl:1",
-                         "<ns8:QueryScriptsResponse>" +
-                             xml_element("scriptList", xml_element("scripts", scripts) + xml_element("maxEntries", total) +
-                                                       xml_element("totalEntries", total)) +
-                             "</ns8:QueryScriptsResponse>");
+    return soap_response(
+        "ns8", "urn:schemas-pelco-com:service:ScriptControl:1",
+        "<ns8:QueryScriptsResponse>" +
+            xml_element("scriptList", xml_element("scripts", scripts) + xml_element("maxEntries", total) +
+                                          xml_element("totalEntries", total)) +
+            "</ns8:QueryScriptsResponse>");
 }
 
 }  // namespace camsim

@@ -14,7 +14,7 @@ namespace camsim {
 
 struct SoapAnswer {
     int status = 200;
-    std::string body;  // the whole XML document
+    std::string body;     // the whole XML document
     std::string refusal;  // why the camera refused the request; empty when it did not
 };
 
@@ -22,7 +22,7 @@ struct SoapCall {
     CameraState* state = nullptr;
     FaultPlan* faults = nullptr;
     std::string operation;
-    int call = 0;  // 1 for the first call of this operation since start
+    int call = 0;            // 1 for the first call of this operation since start
     pugi::xml_node request;  // the body's request element, its children checked
 
     bool hits(const char* fault) const { return faults->hits(fault, operation, call); }

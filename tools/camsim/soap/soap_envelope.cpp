@@ -158,11 +158,11 @@ std::string xml_escaped(const std::string& text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '&': out += "&amp;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
         }
     }
     return out;
@@ -174,8 +174,9 @@ std::string xml_element(const char* name, const std::string& text) {
 
 SoapAnswer soap_response(const char* prefix, const char* space, const std::string& response_element) {
     SoapAnswer answer;
-    answer.body = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                              "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:") +
+    answer.body = std::string(
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:") +
                   prefix + "=\"" + space + "\"><SOAP-ENV:Body>" + response_element +
                   "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
     return answer;
@@ -186,9 +187,10 @@ SoapAnswer soap_fault(const char* code, const std::string& text) {
     answer.status = 500;
     // A Client fault refuses what the client sent; a Server fault is one played on purpose.
     if (std::strcmp(code, "Client") == 0) answer.refusal = text;
-    answer.body = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                              "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
-                              "<SOAP-ENV:Body><SOAP-ENV:Fault><faultcode>SOAP-ENV:") +
+    answer.body = std::string(
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                      "<SOAP-ENV:Body><SOAP-ENV:Fault><faultcode>SOAP-ENV:") +
                   code + "</faultcode><faultstring>" + xml_escaped(text) +
                   "</faultstring></SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>";
     return answer;

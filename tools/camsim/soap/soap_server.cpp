@@ -34,7 +34,8 @@ const char kRefusalMark[] = "camsim refused: ";
 
 void wait_or_stop(double seconds, const std::atomic<bool>& stop) {
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!stop && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    while (!stop && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 const char kHttp401[] =
@@ -55,16 +56,17 @@ const char kNoResultBody[] =
 
 const char* status_text(int status) {
     switch (status) {
-    case 200: return "200 OK";
-    case 404: return "404 Not Found";
-    case 405: return "405 Method Not Allowed";
-    default: return "500 Internal Server Error";
+        case 200: return "200 OK";
+        case 404: return "404 Not Found";
+        case 405: return "405 Method Not Allowed";
+        default: return "500 Internal Server Error";
     }
 }
 
 std::string plain_answer(int status, const char* type, const std::string& body) {
     char head[256];
-    std::snprintf(head, sizeof head, "HTTP/1.1 %s\r\nContent-Type: %s\r\nContent-Length: %zu\r\nConnection: close\r\n\r\n",
+    std::snprintf(head, sizeof head,
+                  "HTTP/1.1 %s\r\nContent-Type: %s\r\nContent-Length: %zu\r\nConnection: close\r\n\r\n",
                   status_text(status), type, body.size());
     return std::string(head) + body;
 }
@@ -134,7 +136,8 @@ bool play_transport_fault(int fd, const SoapCall& call, const std::atomic<bool>&
     if (call.hits("http-500")) return write_all(fd, plain_answer(500, "text/html", kHttp500Body)), true;
     if (call.operation == "GetCurrentConfiguration" && call.hits("no-result"))
         return write_all(fd, plain_answer(200, "text/xml; charset=utf-8", kNoResultBody)), true;
-    if (call.hits("malformed")) return write_all(fd, plain_answer(200, "text/xml; charset=utf-8", kMalformedBody)), true;
+    if (call.hits("malformed"))
+        return write_all(fd, plain_answer(200, "text/xml; charset=utf-8", kMalformedBody)), true;
     return false;
 }
 

@@ -15,9 +15,9 @@ struct SoapOperation {
 };
 
 struct SoapService {
-    const char* path;        // "/control/<Service>-1"
-    const char* space;       // the service's namespace, which its SOAPActions start with
-    const char* prefix;      // how the camera's answers name that namespace
+    const char* path;    // "/control/<Service>-1"
+    const char* space;   // the service's namespace, which its SOAPActions start with
+    const char* prefix;  // how the camera's answers name that namespace
     const SoapOperation* operations;
     int operation_count;
 };

@@ -20,15 +20,15 @@ std::string setting_xml(const StreamSetting& s) {
     using Kind = StreamSetting::Kind;
     std::string value;
     switch (s.kind) {
-    case Kind::None: break;
-    case Kind::String: value = xml_element("stringValue", xml_escaped(s.text)); break;
-    case Kind::Decimal: value = xml_element("decimalValue", xml_escaped(s.text)); break;
-    case Kind::Int: value = xml_element("intValue", std::to_string(s.number)); break;
-    case Kind::Bool: value = xml_element("booleanValue", s.flag ? "true" : "false"); break;
-    case Kind::Resolution:
-        value = xml_element("resolutionValue",
-                        xml_element("width", std::to_string(s.width)) + xml_element("height", std::to_string(s.height)));
-        break;
+        case Kind::None: break;
+        case Kind::String: value = xml_element("stringValue", xml_escaped(s.text)); break;
+        case Kind::Decimal: value = xml_element("decimalValue", xml_escaped(s.text)); break;
+        case Kind::Int: value = xml_element("intValue", std::to_string(s.number)); break;
+        case Kind::Bool: value = xml_element("booleanValue", s.flag ? "true" : "false"); break;
+        case Kind::Resolution:
+            value = xml_element("resolutionValue", xml_element("width", std::to_string(s.width)) +
+                                                       xml_element("height", std::to_string(s.height)));
+            break;
     }
     return xml_element("setting", xml_element("name", xml_escaped(s.name)) + value);
 }
@@ -37,7 +37,7 @@ std::string option_xml(const IntRangeOption& o) {
     std::string range;
     if (o.has_range)
         range = xml_element("intRange", xml_element("minValue", std::to_string(o.min_value)) +
-                                        xml_element("maxValue", std::to_string(o.max_value)));
+                                            xml_element("maxValue", std::to_string(o.max_value)));
     return xml_element("settingOptions", xml_element("name", xml_escaped(o.name)) + range);
 }
 

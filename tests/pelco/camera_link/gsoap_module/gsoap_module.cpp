@@ -13,12 +13,11 @@ const char* g_code = nullptr;
 const char* g_subcode = nullptr;
 const char* g_string = nullptr;
 const char* g_detail = nullptr;
-}
+}  // namespace
 
-SOAP_NMAC struct Namespace namespaces[] = {
-    {"SOAP-ENV", "http://schemas.xmlsoap.org/soap/envelope/", nullptr, nullptr},
-    {"module", "urn:test:" MODULE_NAME, nullptr, nullptr},
-    {nullptr, nullptr, nullptr, nullptr}};
+SOAP_NMAC struct Namespace namespaces[] = {{"SOAP-ENV", "http://schemas.xmlsoap.org/soap/envelope/", nullptr, nullptr},
+                                           {"module", "urn:test:" MODULE_NAME, nullptr, nullptr},
+                                           {nullptr, nullptr, nullptr, nullptr}};
 
 int soap_getheader(soap*) {
     g_ran = MODULE_NAME;
