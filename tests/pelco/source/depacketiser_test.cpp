@@ -14,6 +14,7 @@
 
 #include "pelco/pelco.h"
 #include "tests/support/camsim_process.h"
+#include "tests/support/fuzz_seed.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -404,19 +405,10 @@ TEST_P(PacketSequences, DeliverWholeOrCutShortUnits) {
     EXPECT_EQ(delivered, c.delivered);
 }
 
-// The fuzz target starts from these same sequences; a case added here and
-// not to the corpus is caught. PELCO_WRITE_FUZZ_CORPUS=1 writes them.
+// The fuzz target starts from these same sequences.
 TEST_P(PacketSequences, SeedTheFuzzCorpus) {
     const SequenceCase& c = GetParam();
-    const std::string path = std::string(PELCO_SOURCE_DIR) + "/fuzz/corpus/depacketiser/" + c.name;
-    if (const char* write = std::getenv("PELCO_WRITE_FUZZ_CORPUS"); write && *write == '1') {
-        Bytes in = fuzz_input(c);
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(in.data()), static_cast<std::streamsize>(in.size()));
-    }
-    std::ifstream file(path, std::ios::binary);
-    Bytes seed((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(seed, fuzz_input(c)) << path;
+    testsupport::expect_fuzz_seed(std::string(PELCO_SOURCE_DIR) + "/fuzz/corpus/depacketiser/" + c.name, fuzz_input(c));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PacketSequences, ::testing::ValuesIn(sequence_cases()),
