@@ -84,10 +84,6 @@ namespace {
 // The handle's low 32 bits, as the log lines show it.
 unsigned int handle_bits(const void* handle) { return static_cast<unsigned int>(reinterpret_cast<uintptr_t>(handle)); }
 
-}  // namespace
-
-namespace {
-
 // Init and release one at a time: two inits racing would register twice.
 std::mutex g_registration;
 

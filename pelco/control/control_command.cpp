@@ -32,10 +32,6 @@ constexpr Direction kDirections[PTZ_PAN_TILT_ACTIONS] = {
 // is taken as a 32-bit int.
 int argument_number(const char* arg) { return static_cast<int>(std::strtol(arg, nullptr, 10)); }
 
-}  // namespace
-
-namespace {
-
 void start_action(TPelcoMediaSource& src, int n) {
     if (n >= 0 && n < PTZ_PAN_TILT_ACTIONS) {
         const Direction& d = kDirections[n];
