@@ -54,6 +54,12 @@ size_t find_start_code(const uint8_t* data, size_t length, size_t from, uint8_t 
     return length;
 }
 
+size_t find_any_start_code(const uint8_t* data, size_t length, size_t from) {
+    for (size_t i = from; i + 4 <= length; ++i)
+        if (begins_with_start_code(data + i, length - i)) return i;
+    return length;
+}
+
 size_t find_vol(const uint8_t* data, size_t length) {
     for (size_t i = 0; i + 4 <= length; ++i)
         if (begins_with_start_code(data + i, length - i) && is_vol_code(data[i + 3])) return i;

@@ -23,6 +23,8 @@ bool decode_vol(const uint8_t* vol, size_t length, VolInfo& info);
 
 // Offset of 00 00 01 code at or after from, or length.
 size_t find_start_code(const uint8_t* data, size_t length, size_t from, uint8_t code);
+// Offset of the first start code of any code byte at or after from, or length.
+size_t find_any_start_code(const uint8_t* data, size_t length, size_t from);
 // Offset of the first VOL start code (00 00 01 20..2F), or length.
 size_t find_vol(const uint8_t* data, size_t length);
 

@@ -55,13 +55,6 @@ bool starts_mpeg4_key(const uint8_t* p, size_t n) {
     return code == kVopStart && n >= 5 && (p[4] >> 6) == 0;
 }
 
-// Offset of the first start code at or after from, n when there is none.
-size_t next_start_code(const uint8_t* p, size_t n, size_t from) {
-    for (size_t i = from; i + 4 <= n; ++i)
-        if (media::mpeg4::begins_with_start_code(p + i, n - i)) return i;
-    return n;
-}
-
 }  // namespace
 
 bool parse_rtp(const uint8_t* data, size_t length, RtpView& out) {
@@ -112,14 +105,14 @@ void SessionDepacketiser::set_mpeg4_config(const uint8_t* config, size_t length)
 void SessionDepacketiser::note_mpeg4_headers(const uint8_t* data, size_t length) {
     if (!data || !starts_mpeg4_config(data, length)) return;
     size_t end = 4;
-    while ((end = next_start_code(data, length, end)) < length && data[end + 3] != media::mpeg4::kGroupOfVopStart &&
-           data[end + 3] != media::mpeg4::kVopStart)
+    while ((end = media::mpeg4::find_any_start_code(data, length, end)) < length &&
+           data[end + 3] != media::mpeg4::kGroupOfVopStart && data[end + 3] != media::mpeg4::kVopStart)
         end += 4;
     if (end <= kMaxParameterSet) {
         std::memcpy(config_.data, data, end);
         config_.length = end;
         config_split_ = 0;
-        for (size_t at = 4; (at = next_start_code(data, end, at)) < end; at += 4)
+        for (size_t at = 4; (at = media::mpeg4::find_any_start_code(data, end, at)) < end; at += 4)
             if (config_split_ == 0 || media::mpeg4::is_vol_code(data[at + 3])) config_split_ = at;
     }
     size_t vol = media::mpeg4::find_vol(data, length);
