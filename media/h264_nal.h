@@ -58,6 +58,40 @@ private:
     size_t at_;
 };
 
+// The units of a STAP-A payload (RFC 6184 section 5.7.1): behind the STAP-A
+// header byte, each unit is a 16-bit size and that many bytes. The sizes are
+// the camera's: each is checked against the payload before its unit is read.
+class StapAReader {
+public:
+    StapAReader(const uint8_t* payload, size_t length) : payload_(payload), length_(length) {}
+    // The next unit; false at the end of the payload, or at a unit that is
+    // empty or runs past it (then whole() is false and nothing more is read).
+    bool next(const uint8_t*& nal, size_t& nal_length) {
+        if (at_ >= length_) return false;
+        if (at_ + 2 > length_) return stop();
+        const size_t size = (static_cast<size_t>(payload_[at_]) << 8) | payload_[at_ + 1];
+        if (size == 0 || at_ + 2 + size > length_) return stop();
+        nal = payload_ + at_ + 2;
+        nal_length = size;
+        at_ += 2 + size;
+        return true;
+    }
+    // Every unit read so far was whole, and so was the payload's end.
+    bool whole() const { return whole_; }
+
+private:
+    bool stop() {
+        whole_ = false;
+        at_ = length_;
+        return false;
+    }
+
+    const uint8_t* payload_;
+    size_t length_;
+    size_t at_ = 1;  // past the STAP-A header byte
+    bool whole_ = true;
+};
+
 // FU-A indicator and header for a fragment of the unit whose header is nal_header.
 inline uint8_t fu_indicator(uint8_t nal_header) { return static_cast<uint8_t>((nal_header & 0xE0) | kNalFuA); }
 inline uint8_t fu_header(uint8_t nal_header, bool start, bool end) {

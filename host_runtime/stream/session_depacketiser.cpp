@@ -151,12 +151,10 @@ void SessionDepacketiser::learn_sets(const RtpView& rtp) {
     if (rtp.length < 1) return;
     uint8_t type = media::h264::nal_type(rtp.payload[0]);
     if (type != media::h264::kNalStapA) return note_parameter_set(rtp.payload, rtp.length);
-    for (size_t at = 1; at + 2 < rtp.length;) {
-        size_t size = (static_cast<size_t>(rtp.payload[at]) << 8) | rtp.payload[at + 1];
-        if (size == 0 || at + 2 + size > rtp.length) return;
-        note_parameter_set(rtp.payload + at + 2, size);
-        at += 2 + size;
-    }
+    media::h264::StapAReader units(rtp.payload, rtp.length);
+    const uint8_t* nal = nullptr;
+    size_t size = 0;
+    while (units.next(nal, size)) note_parameter_set(nal, size);
 }
 
 // Until the two parameter-set packets are handed, the first packet that
@@ -326,25 +324,22 @@ int SessionDepacketiser::take_h264_fragment(const RtpView& rtp, uint8_t* out, si
 int SessionDepacketiser::take_h264_aggregate(const RtpView& rtp, uint8_t* out, size_t capacity) {
     size_t needed = 0;
     bool key = false;
-    for (size_t at = 1; at < rtp.length;) {
-        if (at + 2 > rtp.length) return 0;
-        size_t size = (static_cast<size_t>(rtp.payload[at]) << 8) | rtp.payload[at + 1];
-        if (size == 0 || at + 2 + size > rtp.length) return 0;
-        key = key || is_key_nal(media::h264::nal_type(rtp.payload[at + 2]));
+    const uint8_t* nal = nullptr;
+    size_t size = 0;
+    media::h264::StapAReader sizing(rtp.payload, rtp.length);
+    while (sizing.next(nal, size)) {
+        key = key || is_key_nal(media::h264::nal_type(nal[0]));
         needed += kStartCodeSize + size;
-        at += 2 + size;
     }
-    if (needed == 0) return 0;
+    if (!sizing.whole() || needed == 0) return 0;
     if (needed > capacity) return kTooBig;
     size_t n = 0;
-    for (size_t at = 1; at < rtp.length;) {
-        size_t size = (static_cast<size_t>(rtp.payload[at]) << 8) | rtp.payload[at + 1];
-        const uint8_t* nal = rtp.payload + at + 2;
+    media::h264::StapAReader units(rtp.payload, rtp.length);
+    while (units.next(nal, size)) {
         note_parameter_set(nal, size);
         unit_has_sps_ = unit_has_sps_ || media::h264::nal_type(nal[0]) == media::h264::kNalSps;
         unit_has_pps_ = unit_has_pps_ || media::h264::nal_type(nal[0]) == media::h264::kNalPps;
         n = put(out, put(out, n, kStartCode, kStartCodeSize), nal, size);
-        at += 2 + size;
     }
     return describe(rtp, key, static_cast<int>(n));
 }

@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -243,6 +244,67 @@ TEST(AnnexB, UnescapeDropsEmulationPreventionOnly) {
     ASSERT_EQ(n, 8);
     EXPECT_EQ(std::vector<unsigned char>(out.begin(), out.begin() + n), from_hex("0000010000000002"));
     EXPECT_EQ(media::h264::unescape_rbsp(in.data(), in.size(), out.data(), 3), -1);
+}
+
+// STAP-A payloads (RFC 6184 section 5.7.1): header byte 0x18, then size and unit, size and unit.
+TEST(StapA, ReadsEachUnitAndStopsAtOneThatIsNotWhole) {
+    struct Case {
+        const char* name;
+        const char* payload;
+        std::vector<std::string> units;  // hex of each unit read
+        bool whole;
+    } cases[] = {
+        {"two_units",
+         "18"
+         "0002"
+         "6742"
+         "0003"
+         "68ce3c",
+         {"6742", "68ce3c"},
+         true},
+        {"header_only", "18", {}, true},
+        {"one_byte_left_over",
+         "18"
+         "0002"
+         "6742"
+         "00",
+         {"6742"},
+         false},
+        {"size_without_its_unit",
+         "18"
+         "0002"
+         "6742"
+         "0004"
+         "68ce",
+         {"6742"},
+         false},
+        {"empty_unit",
+         "18"
+         "0000"
+         "0002"
+         "6742",
+         {},
+         false},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned char> payload = from_hex(c.payload);
+        media::h264::StapAReader reader(payload.data(), payload.size());
+        const uint8_t* nal = nullptr;
+        size_t length = 0;
+        std::vector<std::string> units;
+        while (reader.next(nal, length)) {
+            std::string hex;
+            char two[3];
+            for (size_t i = 0; i < length; ++i) {
+                std::snprintf(two, sizeof two, "%02x", nal[i]);
+                hex += two;
+            }
+            units.push_back(hex);
+        }
+        EXPECT_EQ(units, c.units) << c.name;
+        EXPECT_EQ(reader.whole(), c.whole) << c.name;
+        EXPECT_FALSE(reader.next(nal, length)) << c.name << ": nothing after the end";
+    }
 }
 
 TEST(AddressHelpers, TellNamesFromAddresses) {
