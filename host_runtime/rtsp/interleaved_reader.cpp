@@ -40,12 +40,6 @@ size_t InterleavedReader::past_blank_lines(size_t at) const {
     return at;
 }
 
-bool InterleavedReader::queue(host_rtsp::RtspReply& message) {
-    if (queue_count_ == kMaxQueued) return false;
-    queued_[(queue_first_ + queue_count_++) % kMaxQueued] = std::move(message);
-    return true;
-}
-
 InterleavedReader::Parse InterleavedReader::parse(InterleavedFrame& frame) {
     for (;;) {
         begin_ = past_blank_lines(begin_);
@@ -63,7 +57,7 @@ InterleavedReader::Parse InterleavedReader::parse(InterleavedFrame& frame) {
         size_t used = 0;
         host_rtsp::ReplyParse r = host_rtsp::parse_message(at, end_ - begin_, parsed_, used);
         if (r == host_rtsp::ReplyParse::kNeedMore) return Parse::kNeedMore;
-        if (r != host_rtsp::ReplyParse::kReply || !queue(parsed_)) return Parse::kGarbled;
+        if (r != host_rtsp::ReplyParse::kReply || !queued_.push(std::move(parsed_))) return Parse::kGarbled;
         begin_ += used;
     }
 }
@@ -106,13 +100,7 @@ void InterleavedReader::consume() {
     if (begin_ == end_) begin_ = end_ = 0;
 }
 
-bool InterleavedReader::take_message(host_rtsp::RtspReply& message) {
-    if (queue_count_ == 0) return false;
-    message = std::move(queued_[queue_first_]);
-    queue_first_ = (queue_first_ + 1) % kMaxQueued;
-    --queue_count_;
-    return true;
-}
+bool InterleavedReader::take_message(host_rtsp::RtspReply& message) { return queued_.pop(message); }
 
 host_rtsp::ReplyParse InterleavedReader::find_reply(host_rtsp::RtspReply& reply, bool keep_frames) {
     frame_bytes_ = 0;
@@ -131,7 +119,7 @@ host_rtsp::ReplyParse InterleavedReader::find_reply(host_rtsp::RtspReply& reply,
         host_rtsp::ReplyParse r = host_rtsp::parse_message(p, end_ - at, reply, used);
         if (r != host_rtsp::ReplyParse::kReply) return r;
         bool request = !reply.method.empty();
-        if (request && !queue(reply)) return host_rtsp::ReplyParse::kGarbled;
+        if (request && !queued_.push(std::move(reply))) return host_rtsp::ReplyParse::kGarbled;
         std::memmove(p, p + used, end_ - at - used);
         end_ -= used;
         if (begin_ == end_) begin_ = end_ = 0;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "host_runtime/rtsp/bounded_queue.h"
 #include "host_runtime/rtsp/rtsp_reply.h"
 
 namespace host_stream {
@@ -35,7 +36,10 @@ public:
 
     InterleavedReader() : buffer_(kCapacity) {}
 
-    void reset() { begin_ = end_ = frame_bytes_ = queue_first_ = queue_count_ = 0; }
+    void reset() {
+        begin_ = end_ = frame_bytes_ = 0;
+        queued_.clear();
+    }
     // Bytes to parse as if received; false when they do not fit.
     bool preload(const char* data, size_t length);
 
@@ -67,15 +71,12 @@ private:
     size_t frame_at(size_t at) const;
     // Past the empty lines at `at`.
     size_t past_blank_lines(size_t at) const;
-    // False when the queue is full.
-    bool queue(host_rtsp::RtspReply& message);
 
     std::vector<uint8_t> buffer_;
     size_t begin_ = 0, end_ = 0;
     size_t frame_bytes_ = 0;       // whole size of the frame answered last, 0 none
     host_rtsp::RtspReply parsed_;  // a partial message never reaches the queue
-    host_rtsp::RtspReply queued_[kMaxQueued];
-    size_t queue_first_ = 0, queue_count_ = 0;
+    host_rtsp::BoundedQueue<host_rtsp::RtspReply, kMaxQueued> queued_;
 };
 
 }  // namespace host_stream

@@ -118,7 +118,7 @@ void RtspConnection::close() {
     session_timeout_s_ = kDefaultSessionTimeoutSeconds;
     get_parameter_ = false;
     keep_media_ = false;
-    late_first_ = late_count_ = 0;
+    late_statuses_.clear();
     reader_.reset();
 }
 
@@ -163,11 +163,9 @@ bool RtspConnection::answer_camera(const RtspReply& request) {
 }
 
 void RtspConnection::note_late_reply(const RtspReply& reply) {
-    if (late_count_ == kMaxLateStatuses) {
-        late_first_ = (late_first_ + 1) % kMaxLateStatuses;
-        --late_count_;
-    }
-    late_statuses_[(late_first_ + late_count_++) % kMaxLateStatuses] = reply.status;
+    int oldest = 0;
+    if (late_statuses_.full()) late_statuses_.pop(oldest);  // dropped: the newest statuses matter
+    late_statuses_.push(reply.status);
     // A keep-alive answered "stale": the next one takes the new nonce.
     Challenge c = reply.status == 401 ? parse_challenges(reply.all("WWW-Authenticate")) : Challenge();
     if (c.stale) auth_.set_challenge(c);
@@ -289,11 +287,9 @@ host_stream::ReadStatus RtspConnection::next_frame(host_stream::InterleavedFrame
 }
 
 int RtspConnection::take_late_status() {
-    if (late_count_ == 0) return 0;
-    int s = late_statuses_[late_first_];
-    late_first_ = (late_first_ + 1) % kMaxLateStatuses;
-    --late_count_;
-    return s;
+    int status = 0;
+    late_statuses_.pop(status);
+    return status;
 }
 
 void RtspConnection::take_session(const RtspReply& reply) {

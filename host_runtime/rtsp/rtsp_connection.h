@@ -126,8 +126,7 @@ private:
     int session_timeout_s_;
     bool get_parameter_ = false;
     bool keep_media_ = false;
-    int late_statuses_[kMaxLateStatuses] = {};
-    int late_first_ = 0, late_count_ = 0;
+    BoundedQueue<int, kMaxLateStatuses> late_statuses_;
 };
 
 }  // namespace host_rtsp
