@@ -10,15 +10,9 @@ void ReceptionReport::reset(uint32_t clock_rate) {
 }
 
 void ReceptionReport::restart(uint32_t ssrc, uint16_t seq) {
-    uint32_t rate = clock_rate_;
-    const uint32_t sr_ssrc = sr_ssrc_, lsr = lsr_;
-    const uint64_t lsr_arrival = lsr_arrival_us_;
-    reset(rate);
-    if (lsr_arrival != 0 && sr_ssrc == ssrc) {
-        sr_ssrc_ = sr_ssrc;
-        lsr_ = lsr;
-        lsr_arrival_us_ = lsr_arrival;
-    }
+    const SenderReport sr = last_sr_;
+    reset(clock_rate_);
+    if (sr.arrival_us != 0 && sr.ssrc == ssrc) last_sr_ = sr;
     have_sender_ = true;
     ssrc_ = ssrc;
     counts_.init(seq);
@@ -41,9 +35,7 @@ void ReceptionReport::on_rtcp(const uint8_t* data, size_t length, uint64_t now_u
     // whose middle 32 bits are the LSR.
     rtp_shared::read_sender_reports(data, length, [&](uint32_t ssrc, uint32_t ntp_middle) {
         if (have_sender_ && ssrc != ssrc_) return;
-        sr_ssrc_ = ssrc;
-        lsr_ = ntp_middle;
-        lsr_arrival_us_ = now_us;
+        last_sr_ = SenderReport{ssrc, ntp_middle, now_us};
     });
 }
 
@@ -60,8 +52,8 @@ size_t ReceptionReport::write(uint32_t own_ssrc, const std::string& cname, uint6
         block.lost_total = loss.cumulative;
         block.extended_max = extended_max();
         block.jitter = jitter();
-        block.lsr = lsr_;
-        block.dlsr_units = rtp_shared::dlsr_units(lsr_arrival_us_, now_us);
+        block.lsr = last_sr_.lsr;
+        block.dlsr_units = rtp_shared::dlsr_units(last_sr_.arrival_us, now_us);
     }
     rtp_shared::RtcpWriter w(out, capacity);
     w.receiver_report(own_ssrc, &block, blocks);

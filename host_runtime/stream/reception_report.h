@@ -41,9 +41,11 @@ private:
     rtp_shared::InterarrivalJitter jitter_;
     // The last sender report, kept over a restart of the same sender and
     // over the first packet: cameras send one right after PLAY.
-    uint32_t sr_ssrc_ = 0;
-    uint32_t lsr_ = 0;
-    uint64_t lsr_arrival_us_ = 0;
+    struct SenderReport {
+        uint32_t ssrc = 0;
+        uint32_t lsr = 0;         // the middle 32 bits of its NTP time stamp
+        uint64_t arrival_us = 0;  // 0: none arrived
+    } last_sr_;
 };
 
 }  // namespace host_stream
